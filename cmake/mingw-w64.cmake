@@ -1,0 +1,22 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+# scripts/lib/windows-libraries fills this folder.
+if(DEFINED ENV{VEXOR_CACHE})
+    set(VEXOR_WINDOWS_LIBRARIES $ENV{VEXOR_CACHE}/windows)
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(VEXOR_WINDOWS_LIBRARIES $ENV{XDG_CACHE_HOME}/vexor/windows)
+else()
+    set(VEXOR_WINDOWS_LIBRARIES $ENV{HOME}/.cache/vexor/windows)
+endif()
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${VEXOR_WINDOWS_LIBRARIES})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,12 @@
+// The calendar and the fine clock. The frame clock is in "core/events.h".
+#pragma once
+
+#include <cstdint>
+
+#include "api/services.h"
+
+/// The low 32 bits of the seconds since 1970. Fills `local` too when it is given.
+int32_t Com_LocalTime(CalendarTime* local);
+
+/// Microseconds since the first call.
+int64_t Com_Microseconds();

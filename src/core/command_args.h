@@ -1,0 +1,33 @@
+// The words of the command line being run. Every view is terminated and lasts until the next line is tokenized,
+// so a handler copies what it needs before it runs anything else.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+/// Splits `text`, which may be a view of the current line, into words; quotes group and comments are dropped.
+void Cmd_Tokenize(std::string_view text);
+
+/// The same with the double quote as an ordinary character.
+void Cmd_TokenizeNoQuotes(std::string_view text);
+
+void Cmd_ClearArgs();
+
+/// The number of words, the command's name included.
+int Cmd_ArgCount();
+
+/// Empty when there is no such word.
+std::string_view Cmd_Arg(int index);
+void Cmd_CopyArg(int index, std::span<char> out);
+
+/// The words from `first` on, joined by blanks. The view lasts until the next call.
+std::string_view Cmd_JoinArgs(int first);
+
+/// Copies the words after the command's name.
+void Cmd_CopyArgs(std::span<char> out);
+
+/// The line as it was given.
+std::string_view Cmd_RawText();
+
+/// Turns each of `characters` into a blank in the words after the command's name.
+void Cmd_BlankArgChars(std::string_view characters);

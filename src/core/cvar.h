@@ -1,0 +1,92 @@
+// Console variables: finding, registering and setting them. Names ignore case.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "api/cvar.h"
+#include "base/function.h"
+
+/// The flags of every variable created, changed or unset since whoever acts on a bit last cleared it.
+inline cvarFlags cvarModifiedMask = 0;
+
+/// A value to set; none stands for the variable's default.
+using CvarValue = std::optional<std::string_view>;
+
+/// Forgets all variables, and registers `sv_cheats`, `developer` and the variable commands.
+void Cvar_Init();
+
+/// Null when there is no such variable; the readers below then give 0 or an empty text.
+cvar_t* Cvar_Find(std::string_view name);
+float Cvar_FloatByName(std::string_view name);
+int32_t Cvar_IntByName(std::string_view name);
+std::string_view Cvar_StringByName(std::string_view name);
+void Cvar_CopyStringByName(std::string_view name, std::span<char> out);
+
+/// Gives an empty text also for a variable with any of `flags`.
+void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags flags);
+
+/// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
+cvarFlags Cvar_FlagsByName(std::string_view name);
+
+/// Every live variable, newest first until sorted. The span lasts until one is created or unset.
+std::span<cvar_t* const> Cvar_All();
+
+/// Every name that completion offers.
+void Cvar_ForEachName(FunctionRef<void(std::string_view)> visit);
+
+/// Orders `Cvar_All` by name.
+void Cvar_Sort();
+
+/// Creates the variable, or adds `flags` to it and lets a latched value take effect.
+/// Null only when the table is full while an error is being handled.
+cvar_t* Cvar_Get(std::string_view name, std::string_view defaultValue, cvarFlags flags);
+
+/// `Cvar_Get` with the rule, help and group of each row.
+void Cvar_Register(std::span<const CvarDefinition> table);
+
+/// Attaches a rule and applies it to the current value. A null bound is open.
+void Cvar_SetValidation(cvar_t* variable, const char* min, const char* max, cvarValidation_t kind);
+void Cvar_SetHelp(cvar_t* variable, std::string_view text);
+
+void Cvar_SetGroup(cvar_t* variable, cvarGroup group);
+bool Cvar_GroupChanged(cvarGroup group);
+void Cvar_ClearGroupChanged(cvarGroup group, bool clearModified);
+
+/// What every setter ends in. It creates an unknown variable; `force` overrides protections and latching.
+cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force);
+
+/// The engine's own sets.
+void Cvar_ForceSet(std::string_view name, std::string_view value);
+void Cvar_ForceSetInt(std::string_view name, int32_t value);
+void Cvar_SetNumber(std::string_view name, float value);
+void Cvar_ForceReset(std::string_view name);
+
+/// Sets that honour protections and latching.
+void Cvar_UserSet(std::string_view name, std::string_view value);
+void Cvar_UserReset(std::string_view name);
+
+/// For modules and a server's system info: forced, but refused for restricted and hidden variables.
+void Cvar_RestrictedSet(std::string_view name, CvarValue value);
+void Cvar_RestrictedSetFloat(std::string_view name, float value);
+
+/// False when there is no such variable.
+bool Cvar_SetModifiedFlag(std::string_view name, bool modified);
+
+/// Returns every cheat-protected variable to its default.
+void Cvar_ResetCheatVars();
+
+/// Removes the user's variables, and the modules' when asked; resets the rest unless they are protected.
+void Cvar_ResetAll(bool dropModuleCreated);
+
+/// Removes the variable. Pointers to it must not be used again.
+void Cvar_Unset(cvar_t* variable);
+
+/// A number as variables hold it: without decimals when it is whole.
+FixedString<64> Cvar_NumberText(float value);
+
+/// Modules know a variable by its record's index, which is below `Cvar_IndexCount`. A free record has no name.
+int Cvar_IndexOf(const cvar_t& variable);
+const cvar_t& Cvar_AtIndex(int index);
+int Cvar_IndexCount();
