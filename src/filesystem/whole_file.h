@@ -1,0 +1,21 @@
+// Reading and writing a file in one piece. Configuration files pass through the journal.
+#pragma once
+
+#include <string_view>
+
+#include "api/files.h"
+
+/// False when the file is missing or damaged. An empty name is a fatal error.
+FileBuffer FS_ReadFile(std::string_view name);
+
+/// The length that `FS_ReadFile` would give, or -1.
+int32_t FS_ReadFileLength(std::string_view name);
+
+/// What a `FileBuffer` does at its end. Freeing the last one drops all temporary hunk memory.
+void FS_FreeFile(const void* block);
+
+/// The buffers that have not been freed yet.
+int FS_OutstandingLoads();
+
+/// Writes to the home path's current game directory, with a message when it cannot.
+void FS_WriteFile(std::string_view name, Bytes contents);
