@@ -1,0 +1,33 @@
+// User commands, entity states and player states, each sent as its difference from one that the receiver knows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "api/game_state.h"
+#include "network/message/message.h"
+
+/// What both ends scramble a packet's user commands with. `serverCommand` is the one that the packet acknowledges.
+int32_t MSG_UsercmdKey(int32_t checksumFeed, int32_t messageAcknowledge, std::string_view serverCommand);
+
+/// A change bit, then on change the new value XOR `key`.
+void MSG_WriteKeyedDelta(msg_t& msg, int32_t key, int32_t oldValue, int32_t newValue, int bits);
+int32_t MSG_ReadKeyedDelta(msg_t& msg, int32_t key, int32_t oldValue, int bits);
+
+void MSG_WriteUsercmdDelta(msg_t& msg, int32_t key, const usercmd_t& from, const usercmd_t& to);
+void MSG_ReadUsercmdDelta(msg_t& msg, int32_t key, const usercmd_t& from, usercmd_t& to);
+
+/// Begins with the entity's number. A null `to` removes `from`; a null `from` is all zeros.
+/// An entity that has not changed is left out unless `force`.
+void MSG_WriteDeltaEntity(msg_t& msg, const entityState_t* from, const entityState_t* to, bool force);
+
+/// The caller has read `number`, in `ENTITY_NUMBER_BITS` bits. A removed entity comes back as `ENTITY_NONE`.
+/// `from` and `to` may be one record.
+void MSG_ReadDeltaEntity(msg_t& msg, const entityState_t& from, entityState_t& to, int number);
+
+/// A null `from` is all zeros.
+void MSG_WriteDeltaPlayerState(msg_t& msg, const playerState_t* from, const playerState_t& to);
+void MSG_ReadDeltaPlayerState(msg_t& msg, const playerState_t* from, playerState_t& to);
+
+/// The "changeVectors" command.
+void MSG_ChangeVectors_f();
