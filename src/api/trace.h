@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/geometry.h"
 
@@ -22,6 +23,9 @@ struct traceResult_t {
     int32_t hitEntity;  // Filled in by the server.
 };
 static_assert(sizeof(traceResult_t) == 56 && offsetof(traceResult_t, hitPlane) == 24);
+
+/// The renderer's callback that draws one convex polygon for debugging, in the colour of that number.
+using DebugPolygonDrawer = void (*)(int color, std::span<const Vec3> points);
 
 /// What a volume holds.
 constexpr int32_t CFLAG_SOLID = 0x1;
