@@ -11,7 +11,7 @@ struct patchFacets_t;
 
 struct CollisionHooks {
     /// Draws the bots' debug polygons, which every value of `r_debugSurface` but 1 asks for.
-    Hook<void(DebugPolygonDrawer drawPoly, int32_t mode)> drawBotPolygons;
+    Hook<void(DebugPolygonDrawer drawPoly)> drawBotPolygons;
 };
 inline CollisionHooks collisionHooks;
 
