@@ -12,7 +12,7 @@ GAMES = ("basevx", "pelvar")
 # The topics in pak0 to pak8 of the base game, which the engine takes as complete only with all nine.
 PAK_TOPICS = {
     0: [],
-    1: [],
+    1: ["maps.yard"],
     2: [],
     3: [],
     4: [],

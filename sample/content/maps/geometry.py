@@ -86,10 +86,12 @@ class Box(NamedTuple):
         """The higher and the lower part."""
         return self.with_range(axis, position, self.maxs[axis]), self.with_range(axis, self.mins[axis], position)
 
+    def shared_with(self, other):
+        return Box(tuple(map(max, self.mins, other.mins)), tuple(map(min, self.maxs, other.maxs)))
+
     def shared_size(self, other):
         """How far the boxes overlap on each axis: 0 where they only touch, negative across a gap."""
-        return tuple(min(self.maxs[axis], other.maxs[axis]) - max(self.mins[axis], other.mins[axis])
-                     for axis in range(3))
+        return self.shared_with(other).size
 
     def overlaps(self, other):
         return min(self.shared_size(other)) > 0

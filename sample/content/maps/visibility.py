@@ -1,9 +1,17 @@
 """Numbers the open cells as clusters, groups them into areas, and finds which may see each other."""
 
+from functools import reduce
 from itertools import combinations, product
+from operator import mul, or_
 from typing import NamedTuple
 
+from .geometry import Box, Plane, clip_polygon
 from .tree import Cell
+
+SIGHT_MARGIN = 1
+
+# The rising line (1 - t) v - t u = c is the point (t, c). The lines that meet a rectangle then form a convex polygon.
+ALL_LINES = [(0, -1 << 17, 0), (0, 1 << 17, 0), (1, 1 << 17, 0), (1, -1 << 17, 0)]
 
 
 class Opening(NamedTuple):
@@ -24,7 +32,7 @@ def connect(cells, viewpoints):
     for number, cell in enumerate(clusters):
         cell.cluster = number
     _number_areas(clusters, openings)
-    return _visible_sets(clusters, openings)
+    return [_visible_set(cell, openings) for cell in clusters]
 
 
 def _find_openings(cells):
@@ -60,22 +68,28 @@ def _number_areas(clusters, openings):
             count += 1
 
 
-def _visible_sets(clusters, openings):
-    """A line of sight never turns back along an axis, so it can only reach the cells that some walk through the
-    openings reaches without doing so. That is generous, and never hides what can be seen."""
-    visible = [0] * len(clusters)
-    for heading in product((1, -1), repeat=3):
-        ahead = {}
-        for cell in clusters:
-            visible[cell.cluster] |= _clusters_ahead(cell, heading, openings, ahead)
-    return visible
+def _visible_set(cell, openings):
+    """Follows every chain of openings that one straight line might pass through.
 
+    Seen along any axis, such a line is a line in a plane that meets the outline of each opening. All three views
+    allowing one is necessary but not sufficient, so this errs only towards seeing too much.
+    """
 
-def _clusters_ahead(cell, heading, openings, known):
-    if cell not in known:
-        bits = 1 << cell.cluster
-        for axis, direction, beyond in openings[cell]:
+    def look_on(here, heading, views):
+        bits = 1 << here.cluster
+        for axis, direction, beyond in openings[here]:
             if direction == heading[axis]:
-                bits |= _clusters_ahead(beyond, heading, openings, known)
-        known[cell] = bits
-    return known[cell]
+                gap = Box.around(map(mul, corner, heading) for corner in here.bounds.shared_with(beyond.bounds))
+                narrowed = [_lines_through(lines, gap, along - 2, along - 1) for along, lines in enumerate(views)]
+                if all(narrowed):
+                    bits |= look_on(beyond, heading, narrowed)
+        return bits
+
+    return reduce(or_, (look_on(cell, heading, [ALL_LINES] * 3) for heading in product((1, -1), repeat=3)))
+
+
+def _lines_through(lines, gap, u, v):
+    """Those that pass between the gap's upper left and lower right corners, in the plane of the axes u and v."""
+    low, high = gap.grown(SIGHT_MARGIN)
+    lines = clip_polygon(lines, Plane((high[v] + low[u], 1, 0), high[v]))
+    return clip_polygon(lines, Plane((low[v] + high[u], 1, 0), low[v]).flipped())

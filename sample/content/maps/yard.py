@@ -4,6 +4,7 @@ Stairs and a ramp climb to the courtyard's north ledge, from which a gallery lea
 Every fixed solid keeps x and y on multiples of 64, which keeps the bots' navigation small.
 """
 
+from .compiler import compile_map
 from .level import Entity, Level, box, cylinder, ramp, stairs
 from .materials import AREA_PORTAL, PLAYER_CLIP, Material, SurfaceFlags, liquid
 from .rooms import Room, enclose
@@ -42,6 +43,10 @@ ITEM_HEIGHT = 16
 
 WARM_LIGHT = (1, 0.85, 0.65)
 COOL_LIGHT = (0.65, 0.85, 1)
+
+
+def files():
+    yield "maps/yard.bsp", compile_map(level()).to_bytes()
 
 
 def level():
