@@ -30,7 +30,7 @@ void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvar
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);
 
-/// Every live variable, newest first until sorted. The span lasts until one is created or unset.
+/// Every live variable, newest first until sorted. A walk over it may unset the variable that it stands on.
 std::span<cvar_t* const> Cvar_All();
 
 /// Every name that completion offers.

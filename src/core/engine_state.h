@@ -7,6 +7,7 @@
 #include "api/cvar.h"
 
 constexpr std::string_view ENGINE_NAME = "Vrel harn2021";
+constexpr std::string_view CONFIG_FILE_NAME = "vxconfig.cfg";
 
 /// Each is null until start-up has registered it.
 struct EngineVariables {
@@ -42,6 +43,9 @@ inline EngineVariables comVars{};
 
 /// For code that may run before the variable is registered.
 inline bool IsEnabled(const cvar_t* variable) { return variable && variable->enabled(); }
+
+/// The name, platform and date that peers see in `version`.
+FixedString<64> Com_VersionText();
 
 /// Start-up registers the variables in these three stages, since each needs something of the one before.
 void Com_RegisterBootVariables();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/function.h"
 
@@ -43,6 +44,9 @@ void Com_InitEvents();
 
 /// Queues an event, which takes over the zone block `data`. Time 0 means now.
 void Sys_QueEvent(int32_t time, eventKind_t type, int value, int value2, int dataLength = 0, void* data = nullptr);
+
+/// Queues a copy of `text` as if it had been typed into the system console.
+void Com_QueueConsoleText(std::string_view text);
 
 /// The engine's millisecond clock. Events that arrive meanwhile are kept for the next `Com_EventLoop`.
 int32_t Com_EventClock();

@@ -3,6 +3,7 @@
 #include "base/scope_guard.h"
 #include "base/text.h"
 #include "core/engine_state.h"
+#include "core/log_file.h"
 #include "platform/console.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Com_PrintText(std::string_view text) {
     if (redirect.flush && !redirectFlushing) return AppendToRedirect(text);
     if (!IsEnabled(comVars.dedicated)) printHooks.toGameConsole(text);
     printHooks.toSystemConsole ? printHooks.toSystemConsole(text) : Sys_ConsolePrint(text);
-    printHooks.toLogFile(text);
+    Com_WriteToLog(text);
 }
 
 bool Com_IsDeveloper() { return IsEnabled(comVars.developer); }

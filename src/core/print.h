@@ -12,7 +12,6 @@ constexpr int MAX_PRINT_CHARS = 8192;
 
 struct PrintHooks {
     Hook<void(std::string_view text)> toGameConsole;
-    Hook<void(std::string_view text)> toLogFile;
     /// Replaces the system console; tests capture output with it.
     Hook<void(std::string_view text)> toSystemConsole;
 };

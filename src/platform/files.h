@@ -19,7 +19,10 @@ struct FileStatus {
     bool operator==(const FileStatus&) const = default;
 };
 
-/// `fopen` for files only. Null also for an empty name and for one ending in '.' or ' ', which Windows would trim.
+/// False for an empty name and for one ending in '.' or ' ', which Windows would trim to another name.
+constexpr bool IsOpenableName(std::string_view path) { return !path.empty() && path.back() != '.' && path.back() != ' '; }
+
+/// `fopen` for files with openable names.
 std::FILE* Sys_FileOpen(std::string_view path, const char* mode);
 
 /// None when the file cannot be examined.

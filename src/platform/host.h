@@ -1,8 +1,10 @@
 // What the platform layer asks of the engine above it.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "base/fixed_string.h"
 #include "base/function.h"
 
 struct PlatformHooks {
@@ -14,3 +16,22 @@ struct PlatformHooks {
     Hook<bool(int microseconds)> waitForPackets;
 };
 inline PlatformHooks platformHooks;
+
+/// What the command line says about the console window, which exists before the engine starts.
+struct ConsoleOptions {
+    FixedString<256> title;  // Empty for the default.
+    std::optional<int> x;
+    std::optional<int> y;
+};
+
+/// What the process entry runs. Each recovers from the errors raised inside it.
+struct Program {
+    ConsoleOptions (*readCommandLine)(std::string_view commandLine);
+    void (*start)();
+    void (*runPass)();
+    /// Called in place of the rest of `start` or `runPass` after a processor exception.
+    void (*recoverFromCrash)(std::string_view description);
+};
+
+/// Defined by app/.
+extern const Program PROGRAM;

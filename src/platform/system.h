@@ -21,7 +21,9 @@ bool Sys_SecureRandomBytes(MutableBytes buffer);
 /// Pins the process to the processors in `mask`; 0 restores those that it started with.
 void Sys_ApplyAffinityMask(int32_t mask);
 
-/// Whether the machine has 96 MB of memory or less.
+constexpr int64_t LOW_PHYSICAL_MEMORY = 96 << 20;
+
+/// Whether the machine has no more memory than that.
 bool Sys_PhysicalMemoryLow();
 
 /// Dispatches pending window messages, which may queue events.

@@ -1,0 +1,105 @@
+#include "core/command_args.h"
+
+#include <array>
+
+#include "base/limits.h"
+#include "base/number.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr int MAX_ARGUMENTS = 1024;
+
+enum class Quotes { Group, Ignore };
+
+FixedString<BIG_INFO_STRING> rawText;
+std::array<char, BIG_INFO_STRING + MAX_ARGUMENTS> tokenStore;
+std::array<std::span<char>, MAX_ARGUMENTS> arguments;
+int argumentCount = 0;
+
+/// Scripts and peers rely on the bytes from 128 on being blanks.
+bool IsBlank(char c) { return static_cast<int8_t>(c) <= ' '; }
+
+/// The "//" of an address such as "http://host" begins no comment.
+bool BeginsLineComment(std::string_view line, std::size_t at) {
+    return line.substr(at).starts_with("//") && !(at >= 3 && line[at - 1] == ':' && IsLower(line[at - 2]));
+}
+
+bool BeginsBlockComment(std::string_view line, std::size_t at) { return line.substr(at).starts_with("/*"); }
+
+/// The start of the next token, or the end of the line.
+std::size_t SkipBlanksAndComments(std::string_view line, std::size_t at) {
+    while (at < line.size() && !BeginsLineComment(line, at)) {
+        if (BeginsBlockComment(line, at)) {
+            at = std::min(line.find("*/", at + 1), line.size()) + 2;
+        } else if (IsBlank(line[at])) {
+            ++at;
+        } else {
+            return at;
+        }
+    }
+    return line.size();
+}
+
+std::string_view TakeToken(std::string_view line, std::size_t& at, Quotes quotes) {
+    const auto isQuote = [&](std::size_t i) { return quotes == Quotes::Group && line[i] == '"'; };
+    const std::size_t start = at;
+    if (isQuote(start)) {
+        const std::size_t close = std::min(line.find('"', start + 1), line.size());
+        at = close + 1;
+        return line.substr(start + 1, close - start - 1);
+    }
+    while (at < line.size() && !IsBlank(line[at]) && !isQuote(at) && !BeginsBlockComment(line, at) &&
+           !BeginsLineComment(line, at)) {
+        ++at;
+    }
+    return line.substr(start, at - start);
+}
+
+void Tokenize(std::string_view text, Quotes quotes) {
+    rawText = text;
+    const std::string_view line = rawText;
+    std::span<char> room = tokenStore;
+    argumentCount = 0;
+    for (std::size_t at = 0; argumentCount < MAX_ARGUMENTS && (at = SkipBlanksAndComments(line, at)) < line.size();) {
+        const std::size_t length = Zx_strncpyz(room, TakeToken(line, at, quotes));
+        arguments[argumentCount++] = room.first(length);
+        room = room.subspan(length + 1);
+    }
+}
+
+}  // namespace
+
+void Cmd_Tokenize(std::string_view text) { Tokenize(text, Quotes::Group); }
+void Cmd_TokenizeNoQuotes(std::string_view text) { Tokenize(text, Quotes::Ignore); }
+void Cmd_ClearArgs() { Cmd_Tokenize(""); }
+
+int Cmd_ArgCount() { return argumentCount; }
+
+std::string_view Cmd_Arg(int index) {
+    if (!IsIndex(index, argumentCount)) return "";
+    return {arguments[index].data(), arguments[index].size()};
+}
+
+void Cmd_CopyArg(int index, std::span<char> out) { Zx_strncpyz(out, Cmd_Arg(index)); }
+
+std::string_view Cmd_JoinArgs(int first) {
+    static FixedString<BIG_INFO_STRING> joined;
+    joined.clear();
+    std::span<char> room = joined;
+    for (int i = std::max(first, 0); i < argumentCount; ++i) {
+        room = Zx_strcpyEnd(room, Cmd_Arg(i));
+        if (i + 1 < argumentCount) room = Zx_strcpyEnd(room, " ");
+    }
+    return joined;
+}
+
+void Cmd_CopyArgs(std::span<char> out) { Zx_strncpyz(out, Cmd_JoinArgs(1)); }
+
+std::string_view Cmd_RawText() { return rawText; }
+
+void Cmd_BlankArgChars(std::string_view characters) {
+    for (int i = 1; i < argumentCount; ++i) {
+        std::ranges::replace_if(arguments[i], [&](char c) { return Contains(characters, c); }, ' ');
+    }
+}

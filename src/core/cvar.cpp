@@ -1,0 +1,349 @@
+#include "core/cvar.h"
+
+#include <array>
+
+#include "base/limits.h"
+#include "base/number.h"
+#include "base/text.h"
+#include "core/cvar_commands.h"
+#include "core/cvar_validation.h"
+#include "core/engine_state.h"
+#include "core/error.h"
+#include "core/zone.h"
+
+namespace {
+
+constexpr int MAX_CVARS = 2048;
+constexpr uint32_t HASH_SIZE = 256;
+constexpr int GROUP_COUNT = CVAR_GROUP_SERVER + 1;
+
+struct Registry {
+    std::array<cvar_t, MAX_CVARS> records;
+    int cvarIndexCount = 0;
+    std::array<cvar_t*, HASH_SIZE> buckets{};
+    std::array<cvar_t*, MAX_CVARS> hashNext{};
+    std::array<cvar_t*, MAX_CVARS> list{};  // Filled from the back, so that the newest comes first.
+    std::size_t liveCount = 0;
+    bool cvarSortPending = false;
+    std::array<bool, GROUP_COUNT> cvarGroupChanged{};
+
+    std::span<cvar_t*> live() { return std::span(list).last(liveCount); }
+};
+
+Registry registry;
+cvar_t* cheats = nullptr;
+
+/// The link that points at the named variable, or the null one that ends its bucket.
+cvar_t*& LinkTo(std::string_view name) {
+    uint32_t hash = 0;
+    for (uint32_t i = 0; i < name.size(); ++i) hash += static_cast<uint8_t>(ToLower(name[i])) * (119 + i);
+    cvar_t** link = &registry.buckets[hash % HASH_SIZE];
+    while (*link && !EqualsNoCase((*link)->name, name)) link = &registry.hashNext[Cvar_IndexOf(**link)];
+    return *link;
+}
+
+std::string_view CheckedName(std::string_view name) {
+    const auto isAllowed = [](char c) { return c >= '!' && c <= '}' && !Contains("\"%;\\", c); };
+    if (!name.empty() && name.size() < MAX_STRING_CHARS - 1 && std::ranges::all_of(name, isAllowed)) return name;
+    Com_Print("invalid cvar name string: %s\n", name);
+    return "BADNAME";
+}
+
+/// Copies before it frees: the new text may be a view of the old.
+void Store(const char*& field, CvarValue text) {
+    const char* const old = std::exchange(field, text ? Z_CopyString(*text) : nullptr);
+    if (old) Z_Free(old);
+}
+
+void Store(std::string_view& field, CvarValue text) {
+    const char* stored = field.data();
+    Store(stored, text);
+    field = stored ? stored : std::string_view();
+}
+
+CvarValue Optional(const char* text) { return text ? CvarValue(text) : std::nullopt; }
+
+void Apply(cvar_t& variable, std::string_view value) {
+    Store(variable.string, value);
+    variable.value = Zx_atofFinite(variable.string);
+    variable.integer = ParseInt(variable.string);
+    variable.modified = true;
+    variable.modificationCount = WrappingAdd(variable.modificationCount, 1);
+    registry.cvarGroupChanged[variable.group] = true;
+}
+
+cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags) {
+    const auto slot = std::ranges::find_if(registry.records, [](const cvar_t& record) { return record.name.empty(); });
+    if (slot == registry.records.end()) {
+        if (com_inErrorHandler) return nullptr;
+        Com_RaiseError(ERR_FATAL, "Error: Too many cvars, cannot create a new one!");
+    }
+    cvar_t& variable = *slot;
+    Store(variable.name, name);
+    Store(variable.resetString, value);
+    Apply(variable, value);
+    variable.flags = flags;
+    cvarModifiedMask |= flags;
+
+    registry.cvarIndexCount = std::max(registry.cvarIndexCount, Cvar_IndexOf(variable) + 1);
+    LinkTo(name) = &variable;
+    ++registry.liveCount;
+    registry.live().front() = &variable;
+    registry.cvarSortPending = true;
+    return &variable;
+}
+
+/// Settles who owns a variable that is registered again, and returns the flags that may be added to it.
+cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFlags flags) {
+    const bool byModule = (flags & CVAR_MODULE_CREATED) != 0;
+    if (!byModule) variable.flags &= ~CVAR_MODULE_CREATED;
+    if (!(variable.flags & (CVAR_MODULE_CREATED | CVAR_USER_CREATED))) flags &= ~CVAR_MODULE_CREATED;
+
+    if (variable.flags & CVAR_USER_CREATED) {
+        variable.flags &= ~CVAR_USER_CREATED;
+        Store(variable.resetString, newDefault);
+        const bool wasNotTheUsersToSet = (flags & CVAR_ROM) || ((flags & CVAR_DEVELOPER_ONLY) && !Com_IsDeveloper());
+        if (wasNotTheUsersToSet) Store(variable.latchedString, newDefault);
+    }
+
+    if (!(variable.flags & CVAR_FROM_SERVER)) return flags & ~CVAR_FROM_SERVER;
+    if (flags & CVAR_FROM_SERVER) return flags;
+    variable.flags &= ~CVAR_FROM_SERVER;
+    if (byModule) {
+        variable.flags &= ~CVAR_ROM;
+        Store(variable.resetString, newDefault);
+        Store(variable.latchedString, newDefault);
+    }
+    return flags;
+}
+
+void RegisterAgain(cvar_t& variable, std::string_view defaultValue, cvarFlags flags) {
+    const ZonePtr<const char> validated(Z_CopyString(Cvar_Validate(variable, defaultValue, false)));
+    const std::string_view newDefault = validated.get();
+    flags = SettleOwnership(variable, newDefault, flags);
+    variable.flags |= flags;
+
+    if (variable.resetString.empty()) {
+        Store(variable.resetString, newDefault);
+    } else if (!newDefault.empty() && newDefault != variable.resetString) {
+        Com_DevPrint("Warning: cvar \"%s\" given initial values: \"%s\" and \"%s\"\n", variable.name,
+                     variable.resetString, newDefault);
+    }
+    if (const ZonePtr<const char> pending{std::exchange(variable.latchedString, nullptr)}) {
+        Cvar_SetCore(variable.name, pending.get(), true);
+    }
+    cvarModifiedMask |= flags;
+}
+
+bool RefusesUser(const cvar_t& variable) {
+    if (variable.flags & CVAR_ROM) {
+        Com_Print("%s is read only.\n", variable.name);
+    } else if (variable.flags & CVAR_WRITE_PROTECT) {
+        Com_Print("%s is write protected.\n", variable.name);
+    } else if ((variable.flags & CVAR_CHEAT_PROTECT) && !IsEnabled(cheats)) {
+        Com_Print("%s is cheat protected.\n", variable.name);
+    } else if ((variable.flags & CVAR_DEVELOPER_ONLY) && !Com_IsDeveloper()) {
+        Com_Print("%s can be set only in developer mode.\n", variable.name);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Change(cvar_t& variable, std::string_view value, bool force) {
+    if (value == variable.string) return Store(variable.latchedString, std::nullopt);
+    const bool latches = !force && (variable.flags & CVAR_LATCHED);
+    if (latches && variable.latchedString && value == variable.latchedString) return;
+
+    cvarModifiedMask |= variable.flags;
+    if (latches) {
+        Store(variable.latchedString, value);
+        variable.modified = true;  // Its owner watches this to learn that a restart is due.
+        Com_Print("%s will be changed upon restarting.\n", variable.name);
+    } else {
+        Apply(variable, value);
+        Store(variable.latchedString, std::nullopt);
+    }
+}
+
+}  // namespace
+
+void Cvar_Init() {
+    std::construct_at(&registry);
+    cvarModifiedMask = 0;
+    comVars = {};
+    cheats = Cvar_Get("sv_cheats", "1", CVAR_ROM | CVAR_SYSTEMINFO);
+    comVars.developer = Cvar_Get("developer", "0", CVAR_TRANSIENT);
+    Cvar_RegisterCommands();
+}
+
+cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
+
+float Cvar_FloatByName(std::string_view name) {
+    const cvar_t* variable = Cvar_Find(name);
+    return variable ? variable->value : 0;
+}
+
+int32_t Cvar_IntByName(std::string_view name) {
+    const cvar_t* variable = Cvar_Find(name);
+    return variable ? variable->integer : 0;
+}
+
+std::string_view Cvar_StringByName(std::string_view name) {
+    const cvar_t* variable = Cvar_Find(name);
+    return variable ? variable->string : "";
+}
+
+void Cvar_CopyStringByName(std::string_view name, std::span<char> out) { Zx_strncpyz(out, Cvar_StringByName(name)); }
+
+void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags flags) {
+    const cvar_t* variable = Cvar_Find(name);
+    Zx_strncpyz(out, variable && !(variable->flags & flags) ? variable->string : "");
+}
+
+cvarFlags Cvar_FlagsByName(std::string_view name) {
+    const cvar_t* variable = Cvar_Find(name);
+    if (!variable) return CVAR_FLAG_MISSING;
+    return variable->flags | (variable->modified ? CVAR_FLAG_MODIFIED : 0);
+}
+
+std::span<cvar_t* const> Cvar_All() { return registry.live(); }
+
+void Cvar_ForEachName(FunctionRef<void(std::string_view)> visit) {
+    for (const cvar_t* variable : Cvar_All()) {
+        if (!(variable->flags & CVAR_NO_COMPLETION)) visit(variable->name);
+    }
+}
+
+void Cvar_Sort() {
+    if (std::exchange(registry.cvarSortPending, false)) std::ranges::sort(registry.live(), {}, &cvar_t::name);
+}
+
+cvar_t* Cvar_Get(std::string_view name, std::string_view defaultValue, cvarFlags flags) {
+    if (!name.data()) Com_RaiseError(ERR_FATAL, "Cvar_Get: NULL parameter");
+    name = CheckedName(name);
+    cvar_t* const variable = Cvar_Find(name);
+    if (!variable) return Create(name, defaultValue, flags);
+    RegisterAgain(*variable, defaultValue, flags);
+    return variable;
+}
+
+void Cvar_Register(std::span<const CvarDefinition> table) {
+    for (const CvarDefinition& row : table) {
+        cvar_t* const variable = Cvar_Get(row.name, row.defaultValue, row.flags);
+        if (!variable) continue;
+        if (row.record) *row.record = variable;
+        if (row.rule.kind != CVAL_NONE) Cvar_SetValidation(variable, row.rule.min, row.rule.max, row.rule.kind);
+        if (row.group != CVAR_GROUP_DEFAULT) Cvar_SetGroup(variable, row.group);
+        Cvar_SetHelp(variable, row.help);
+    }
+}
+
+void Cvar_SetValidation(cvar_t* variable, const char* min, const char* max, cvarValidation_t kind) {
+    if (!IsIndex(kind, CVAL_PATH_NAME + 1)) {
+        return Com_Print("^3Invalid validation type %i for %s\n", kind, variable->name);
+    }
+    variable->validate = kind;
+    Store(variable->mins, Optional(kind != CVAL_NONE ? min : nullptr));
+    Store(variable->maxs, Optional(kind != CVAL_NONE ? max : nullptr));
+    if (kind != CVAL_NONE) Cvar_SetCore(variable->name, variable->string, true);
+}
+
+void Cvar_SetHelp(cvar_t* variable, std::string_view text) {
+    if (!text.empty()) Store(variable->description, text);
+}
+
+void Cvar_SetGroup(cvar_t* variable, cvarGroup group) {
+    if (!IsIndex(group, GROUP_COUNT)) Com_RaiseError(ERR_DROP, "Bad group index %i for %s", group, variable->name);
+    variable->group = group;
+}
+
+bool Cvar_GroupChanged(cvarGroup group) { return IsIndex(group, GROUP_COUNT) && registry.cvarGroupChanged[group]; }
+
+void Cvar_ClearGroupChanged(cvarGroup group, bool clearModified) {
+    if (!IsIndex(group, GROUP_COUNT)) return;
+    registry.cvarGroupChanged[group] = false;
+    if (!clearModified) return;
+    for (cvar_t* variable : Cvar_All()) {
+        if (variable->group == group) variable->modified = false;
+    }
+}
+
+cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force) {
+    name = CheckedName(name);
+    cvar_t* const variable = Cvar_Find(name);
+    if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED) : nullptr;
+    if (force || !RefusesUser(*variable)) {
+        Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force);
+    }
+    return variable;
+}
+
+void Cvar_ForceSet(std::string_view name, std::string_view value) { Cvar_SetCore(name, value, true); }
+void Cvar_ForceSetInt(std::string_view name, int32_t value) { Cvar_ForceSet(name, Formatted<16>("%i", value)); }
+void Cvar_SetNumber(std::string_view name, float value) { Cvar_ForceSet(name, Cvar_NumberText(value)); }
+void Cvar_ForceReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, true); }
+void Cvar_UserSet(std::string_view name, std::string_view value) { Cvar_SetCore(name, value, false); }
+void Cvar_UserReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, false); }
+
+void Cvar_RestrictedSet(std::string_view name, CvarValue value) {
+    if (!(Cvar_FlagsByName(name) & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES))) {
+        Cvar_SetCore(name, value, true);
+    } else if (value) {
+        Com_Print("^3Restricted source tried to set \"%s\" to \"%s\"\n", name, *value);
+    } else {
+        Com_Print("^3Restricted source tried to modify \"%s\"\n", name);
+    }
+}
+
+void Cvar_RestrictedSetFloat(std::string_view name, float value) { Cvar_RestrictedSet(name, Cvar_NumberText(value)); }
+
+bool Cvar_SetModifiedFlag(std::string_view name, bool modified) {
+    cvar_t* const variable = Cvar_Find(name);
+    if (variable) variable->modified = modified;
+    return variable != nullptr;
+}
+
+void Cvar_ResetCheatVars() {
+    for (cvar_t* variable : Cvar_All()) {
+        if (variable->flags & CVAR_CHEAT_PROTECT) Cvar_ForceReset(variable->name);
+    }
+}
+
+void Cvar_ResetAll(bool dropModuleCreated) {
+    const cvarFlags dropped = CVAR_USER_CREATED | (dropModuleCreated ? CVAR_MODULE_CREATED : 0);
+    for (cvar_t* variable : Cvar_All()) {
+        if (variable->flags & dropped) {
+            Cvar_Unset(variable);
+        } else if (!(variable->flags & (CVAR_KEEP_ON_RESTART | CVAR_ROM | CVAR_WRITE_PROTECT))) {
+            Cvar_UserReset(variable->name);
+        }
+    }
+}
+
+void Cvar_Unset(cvar_t* variable) {
+    cvarModifiedMask |= variable->flags;
+    LinkTo(variable->name) = std::exchange(registry.hashNext[Cvar_IndexOf(*variable)], nullptr);
+
+    // Only the entries before it move, so a walk over the list can go on.
+    const std::span<cvar_t*> live = registry.live();
+    const auto position = std::ranges::find(live, variable);
+    std::move_backward(live.begin(), position, position + 1);
+    --registry.liveCount;
+
+    for (std::string_view* text : {&variable->name, &variable->string, &variable->resetString}) {
+        Store(*text, std::nullopt);
+    }
+    for (const char** text : {&variable->latchedString, &variable->mins, &variable->maxs, &variable->description}) {
+        Store(*text, std::nullopt);
+    }
+    *variable = {};
+}
+
+FixedString<64> Cvar_NumberText(float value) {
+    return Zx_isIntegral(value) ? Formatted<64>("%i", static_cast<int32_t>(value)) : Formatted<64>("%f", value);
+}
+
+int Cvar_IndexOf(const cvar_t& variable) { return static_cast<int>(&variable - registry.records.data()); }
+const cvar_t& Cvar_AtIndex(int index) { return registry.records[index]; }
+int Cvar_IndexCount() { return registry.cvarIndexCount; }

@@ -1,0 +1,159 @@
+#include "core/cvar_commands.h"
+
+#include "base/text.h"
+#include "base/wildcard.h"
+#include "core/command.h"
+#include "core/command_args.h"
+#include "core/completion.h"
+#include "core/cvar.h"
+#include "core/engine_state.h"
+#include "core/print.h"
+
+namespace {
+
+struct FlagLetter {
+    cvarFlags flag;
+    char letter;
+};
+
+constexpr FlagLetter LIST_COLUMNS[]{
+    {CVAR_SERVERINFO, 'S'}, {CVAR_SYSTEMINFO, 's'}, {CVAR_USERINFO, 'U'},      {CVAR_ROM, 'R'},
+    {CVAR_WRITE_PROTECT, 'I'}, {CVAR_ARCHIVE, 'A'}, {CVAR_LATCHED, 'L'}, {CVAR_CHEAT_PROTECT, 'C'},
+    {CVAR_USER_CREATED, '?'},
+};
+
+/// What the letter after "set" adds.
+constexpr FlagLetter SET_SUFFIXES[]{{CVAR_SERVERINFO, 's'}, {CVAR_USERINFO, 'u'}, {CVAR_ARCHIVE, 'a'}};
+
+FixedString<16> FlagColumns(const cvar_t& variable) {
+    FixedString<16> columns;
+    for (const auto& [flag, letter] : LIST_COLUMNS) columns += variable.flags & flag ? letter : ' ';
+    return columns;
+}
+
+void PrintVariable(const cvar_t& variable) {
+    Com_Print("\"%s\" is:\"%s^7\"", variable.name, variable.string);
+    if (!(variable.flags & CVAR_ROM)) Com_Print(" default:\"%s^7\"", variable.resetString);
+    Com_Print("\n");
+    if (variable.latchedString) Com_Print("latched: \"%s\"\n", variable.latchedString);
+    if (variable.description) Com_Print("%s\n", variable.description);
+}
+
+void Cvar_Print_f() {
+    if (Cmd_ArgCount() != 2) return Com_Print("usage: print <variable>\n");
+    const cvar_t* variable = Cvar_Find(Cmd_Arg(1));
+    variable ? PrintVariable(*variable) : Com_Print("Cvar %s does not exist.\n", Cmd_Arg(1));
+}
+
+void Cvar_Toggle_f() {
+    const int count = Cmd_ArgCount();
+    const std::string_view name = Cmd_Arg(1);
+    if (count < 2) return Com_Print("usage: toggle <variable> [value1, value2, ...]\n");
+    if (count == 2) return Cvar_UserSet(name, Cvar_FloatByName(name) == 0 ? "1" : "0");
+    if (count == 3) return Com_Print("toggle: nothing to toggle to\n");
+
+    for (int i = 2; i + 1 < count; ++i) {
+        if (Cmd_Arg(i) == Cvar_StringByName(name)) return Cvar_UserSet(name, Cmd_Arg(i + 1));
+    }
+    Cvar_UserSet(name, Cmd_Arg(2));
+}
+
+void Cvar_Set_f() {
+    if (Cmd_ArgCount() < 2) return Com_Print("usage: %s <variable> <value>\n", Cmd_Arg(0));
+    if (Cmd_ArgCount() == 2) return Cvar_Print_f();
+
+    cvar_t* const variable = Cvar_SetCore(Cmd_Arg(1), Cmd_JoinArgs(2), false);
+    for (const auto& [flag, letter] : SET_SUFFIXES) {
+        if (!variable || CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
+        variable->flags |= flag;
+        cvarModifiedMask |= flag;
+    }
+}
+
+void Cvar_Reset_f() {
+    if (Cmd_ArgCount() != 2) return Com_Print("usage: reset <variable>\n");
+    Cvar_UserReset(Cmd_Arg(1));
+}
+
+void Cvar_Unset_f() {
+    if (Cmd_ArgCount() != 2) return Com_Print("Usage: %s <varname>\n", Cmd_Arg(0));
+    cvar_t* const variable = Cvar_Find(Cmd_Arg(1));
+    if (!variable) return;
+    if (variable->flags & CVAR_USER_CREATED) return Cvar_Unset(variable);
+    Com_Print("Error: %s: Variable %s is not user created.\n", Cmd_Arg(0), variable->name);
+}
+
+void Cvar_List_f() {
+    Cvar_Sort();
+    for (const cvar_t* variable : Cvar_All()) {
+        if (!Com_FilterMatch(Cmd_Arg(1), variable->name)) continue;
+        Com_Print("%s %s \"%s\"\n", FlagColumns(*variable), variable->name, variable->string);
+    }
+    Com_Print("\n%i total cvars\n", Cvar_All().size());
+    Com_Print("%i cvar indexes\n", Cvar_IndexCount());
+}
+
+void Cvar_ListModified_f() {
+    Cvar_Sort();
+    int count = 0;
+    for (const cvar_t* variable : Cvar_All()) {
+        const std::string_view value = variable->latchedString ? variable->latchedString : variable->string;
+        if (value == variable->resetString) continue;
+        ++count;
+        if (!Com_FilterMatch(Cmd_Arg(1), variable->name)) continue;
+        Com_Print("%s %s \"%s\", default \"%s\"\n", FlagColumns(*variable), variable->name, value,
+                  variable->resetString);
+    }
+    Com_Print("\n%i total modified cvars\n", count);
+}
+
+void Cvar_Restart_f() { Cvar_ResetAll(false); }
+
+bool HasOption(char letter) {
+    for (int i = 1; i < Cmd_ArgCount(); ++i) {
+        if (Cmd_Arg(i).starts_with('-') && Contains(Cmd_Arg(i), letter)) return true;
+    }
+    return false;
+}
+
+void Cvar_Trim_f() {
+    if (!HasOption('f') && !(IsEnabled(comVars.clRunning) && IsEnabled(comVars.svRunning))) {
+        Com_Print("^3 You're not running a listen server, so not all subsystems/VMs are loaded.\n");
+        Com_Print("^3 This means you'd remove cvars that are probably best kept around.\n");
+        Com_Print("^3 If you don't care, you can force the call by running '\\%s -f'.\n", Cmd_Arg(0));
+        Com_Print("^3 You've been warned.\n");
+        return;
+    }
+    for (cvar_t* variable : Cvar_All()) {
+        if (!(variable->flags & CVAR_USER_CREATED)) continue;
+        if (!HasOption('s')) Com_Print("unset cvar^3 %s\n", variable->name);
+        Cvar_Unset(variable);
+    }
+}
+
+constexpr CommandDefinition COMMANDS[]{
+    {"print", Cvar_Print_f},
+    {"toggle", Cvar_Toggle_f, Cvar_CompleteName},
+    {"set", Cvar_Set_f, Cvar_CompleteName},
+    {"sets", Cvar_Set_f, Cvar_CompleteName},
+    {"setu", Cvar_Set_f, Cvar_CompleteName},
+    {"seta", Cvar_Set_f, Cvar_CompleteName},
+    {"reset", Cvar_Reset_f, Cvar_CompleteName},
+    {"unset", Cvar_Unset_f, Cvar_CompleteName},
+    {"varfunc", Cvar_Func_f},
+    {"cvarlist", Cvar_List_f},
+    {"cvar_modified", Cvar_ListModified_f},
+    {"cvar_restart", Cvar_Restart_f},
+    {"cvar_trim", Cvar_Trim_f},
+};
+
+}  // namespace
+
+void Cvar_RegisterCommands() { Cmd_AddCommands(COMMANDS); }
+
+bool Cvar_ConsoleCommand() {
+    const cvar_t* variable = Cvar_Find(Cmd_Arg(0));
+    if (!variable) return false;
+    Cmd_ArgCount() == 1 ? PrintVariable(*variable) : Cvar_UserSet(variable->name, Cmd_JoinArgs(1));
+    return true;
+}

@@ -1,0 +1,120 @@
+#include "core/cvar_export.h"
+
+#include "base/info_string.h"
+#include "base/text.h"
+#include "core/cvar.h"
+#include "core/error.h"
+
+namespace {
+
+constexpr cvarFlags FLAGS_DENIED_TO_MODULES = CVAR_FLAG_MISSING | CVAR_FLAG_MODIFIED | CVAR_HIDDEN_FROM_MODULES |
+                                              CVAR_RESTRICTED | CVAR_FROM_SERVER | CVAR_USER_CREATED;
+
+/// What a "seta" line adds to the name and the value.
+constexpr std::size_t ARCHIVE_LINE_OVERHEAD = 10;
+
+enum class Creator { Engine, Module, User };
+
+Creator CreatorOf(const cvar_t& variable) {
+    if (variable.flags & CVAR_USER_CREATED) return Creator::User;
+    return variable.flags & CVAR_MODULE_CREATED ? Creator::Module : Creator::Engine;
+}
+
+/// Returns whether all fitted.
+bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> creator) {
+    bool complete = true;
+    for (const cvar_t* variable : Cvar_All()) {
+        if (!(variable->flags & flags) || (creator && CreatorOf(*variable) != creator)) continue;
+        complete &= Info_SetValueForKey(info, variable->name, variable->string);
+    }
+    return complete;
+}
+
+/// Servers and modules choose values and names, and the file is run as commands at the next start.
+bool ReadsBackAsWritten(std::string_view name, std::string_view value) {
+    return !ContainsAnyOf(value, "\"\r\n") && !Contains(name, "//") && !Contains(name, "/*");
+}
+
+cvarFlags AllowedModuleFlags(std::string_view name, cvarFlags flags) {
+    if ((flags & CVAR_ARCHIVE) && (flags & CVAR_ROM)) {
+        Com_DevPrint("^3WARNING: Unsetting CVAR_ROM from cvar '%s', since it is also CVAR_ARCHIVE\n", name);
+        flags &= ~CVAR_ROM;
+    }
+    if (const cvarFlags denied = flags & FLAGS_DENIED_TO_MODULES) {
+        Com_DevPrint("^3WARNING: VM tried to set invalid flags 0x%02x on cvar '%s'\n", denied, name);
+    }
+    return flags & ~FLAGS_DENIED_TO_MODULES;
+}
+
+}  // namespace
+
+std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated) {
+    static InfoString info;
+    info.clear();
+    Cvar_Sort();
+    bool complete = true;
+    for (const Creator creator : {Creator::Engine, Creator::Module, Creator::User}) {
+        complete &= AddToInfo(info, flags, creator);
+    }
+    if (truncated) *truncated = !complete;
+    return info;
+}
+
+void Cvar_CopyInfoString(cvarFlags flags, std::span<char> out) { Zx_strncpyz(out, Cvar_BuildInfoString(flags)); }
+
+std::string_view Cvar_BuildBigInfoString(cvarFlags flags, bool* truncated) {
+    static BigInfoString info;
+    info.clear();
+    const bool complete = AddToInfo(info, flags, std::nullopt);
+    if (truncated) *truncated = !complete;
+    return info;
+}
+
+void Cvar_WriteArchived(FunctionRef<void(std::string_view line)> write) {
+    Cvar_Sort();
+    for (const cvar_t* variable : Cvar_All()) {
+        if (!(variable->flags & CVAR_ARCHIVE)) continue;
+        const std::string_view value = variable->latchedString ? variable->latchedString : variable->string;
+        const char* const which = variable->latchedString ? "latched " : "";
+        if (variable->name.size() + value.size() + ARCHIVE_LINE_OVERHEAD > MAX_STRING_CHARS) {
+            Com_Print("^3WARNING: %svalue of variable \"%s\" too long to write to file\n", which, variable->name);
+        } else if (!ReadsBackAsWritten(variable->name, value)) {
+            Com_Print("^3WARNING: %svalue of variable \"%s\" is not safe to write to file\n", which, variable->name);
+        } else if (!(variable->flags & CVAR_ARCHIVE_IF_CHANGED) || value != variable->resetString) {
+            write(Com_FormatTemp("seta %s \"%s\"\r\n", variable->name, value));
+        }
+    }
+}
+
+void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_view defaultValue, cvarFlags flags,
+                         bool restrictedModule) {
+    flags = AllowedModuleFlags(name, flags);
+    const cvar_t* variable = Cvar_Find(name);
+    if (variable && (variable->flags & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES))) {
+        Com_DevPrint("^3WARNING: VM tried to register protected cvar '%s' with value '%s'%s\n", name, defaultValue,
+                     flags & ~variable->flags ? " and new flags" : "");
+        if (restrictedModule && (variable->flags & CVAR_HIDDEN_FROM_MODULES)) return;
+    } else {
+        variable = Cvar_Get(name, defaultValue, flags | CVAR_MODULE_CREATED);
+    }
+    if (!copy || !variable) return;
+    copy->handle = Cvar_IndexOf(*variable);
+    copy->modificationCount = -1;
+    Cvar_Update(*copy, false);
+}
+
+void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
+    if (copy.handle < 0 || copy.handle >= Cvar_IndexCount()) Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
+    const cvar_t& variable = Cvar_AtIndex(copy.handle);
+    if (variable.modificationCount == copy.modificationCount || variable.name.empty()) return;
+    if (restrictedModule && (variable.flags & CVAR_HIDDEN_FROM_MODULES)) return;
+
+    if (variable.string.size() >= MAX_CVAR_VALUE_STRING) {
+        Com_Print("^3Cvar_Update: src %s length %d exceeds MAX_CVAR_VALUE_STRING - truncate\n", variable.name,
+                  variable.string.size());
+    }
+    copy.modificationCount = variable.modificationCount;
+    copy.string = variable.string;
+    copy.value = variable.value;
+    copy.integer = variable.integer;
+}
