@@ -100,6 +100,7 @@ std::string_view Cmd_RawText() { return rawText; }
 
 void Cmd_BlankArgChars(std::string_view characters) {
     for (int i = 1; i < argumentCount; ++i) {
-        std::ranges::replace_if(arguments[i], [&](char c) { return Contains(characters, c); }, ' ');
+        std::ranges::replace_if(
+            arguments[i], [&](char c) { return Contains(characters, c); }, ' ');
     }
 }

@@ -55,7 +55,8 @@ std::optional<Number> Operand(int argument) {
 Number Calculate(const Function& function, Number current) {
     Number result = function.apply(current, Operand(3).value_or(Number{}));
     result.integer = static_cast<int32_t>(result.integer);
-    if (const auto low = Operand(4)) result = {std::max(result.integer, low->integer), std::max(result.real, low->real)};
+    if (const auto low = Operand(4))
+        result = {std::max(result.integer, low->integer), std::max(result.real, low->real)};
     if (const auto high = Operand(5)) {
         result = {std::min(result.integer, high->integer), std::min(result.real, high->real)};
     }
@@ -76,10 +77,11 @@ void Cvar_Func_f() {
             "usage: \n  \\varfunc <add|sub|mul|div|mod|sin|cos> <cvar> <value> [lo.cap] [hi.cap]\n"
             "  \\varfunc rand <cvar> [base] [modulus]\n");
     }
-    const auto* function =
-        std::ranges::find_if(FUNCTIONS, [](const Function& candidate) { return EqualsNoCase(candidate.name, Cmd_Arg(1)); });
+    const auto* function = std::ranges::find_if(
+        FUNCTIONS, [](const Function& candidate) { return EqualsNoCase(candidate.name, Cmd_Arg(1)); });
     const bool isRandom = EqualsNoCase(Cmd_Arg(1), "rand");
-    if (function == std::end(FUNCTIONS) && !isRandom) return Com_Print("%s: unknown function %s\n", Cmd_Arg(0), Cmd_Arg(1));
+    if (function == std::end(FUNCTIONS) && !isRandom)
+        return Com_Print("%s: unknown function %s\n", Cmd_Arg(0), Cmd_Arg(1));
 
     const std::string_view name = Cmd_Arg(2);
     const cvar_t* variable = Cvar_Find(name);
@@ -90,5 +92,6 @@ void Cvar_Func_f() {
 
     const Number result = isRandom ? Random() : Calculate(*function, {Cvar_IntByName(name), Cvar_FloatByName(name)});
     const bool wantsInteger = variable && variable->validate == CVAL_INT_RANGE;
-    Cvar_UserSet(name, wantsInteger ? Formatted<64>("%i", static_cast<int32_t>(result.integer)) : Cvar_NumberText(result.real));
+    Cvar_UserSet(
+        name, wantsInteger ? Formatted<64>("%i", static_cast<int32_t>(result.integer)) : Cvar_NumberText(result.real));
 }

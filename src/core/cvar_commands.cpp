@@ -17,9 +17,9 @@ struct FlagLetter {
 };
 
 constexpr FlagLetter LIST_COLUMNS[]{
-    {CVAR_SERVERINFO, 'S'}, {CVAR_SYSTEMINFO, 's'}, {CVAR_USERINFO, 'U'},      {CVAR_ROM, 'R'},
-    {CVAR_WRITE_PROTECT, 'I'}, {CVAR_ARCHIVE, 'A'}, {CVAR_LATCHED, 'L'}, {CVAR_CHEAT_PROTECT, 'C'},
-    {CVAR_USER_CREATED, '?'},
+    {CVAR_SERVERINFO, 'S'}, {CVAR_SYSTEMINFO, 's'},    {CVAR_USERINFO, 'U'},
+    {CVAR_ROM, 'R'},        {CVAR_WRITE_PROTECT, 'I'}, {CVAR_ARCHIVE, 'A'},
+    {CVAR_LATCHED, 'L'},    {CVAR_CHEAT_PROTECT, 'C'}, {CVAR_USER_CREATED, '?'},
 };
 
 /// What the letter after "set" adds.

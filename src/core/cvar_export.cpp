@@ -104,7 +104,8 @@ void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_
 }
 
 void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
-    if (copy.handle < 0 || copy.handle >= Cvar_IndexCount()) Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
+    if (copy.handle < 0 || copy.handle >= Cvar_IndexCount())
+        Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
     const cvar_t& variable = Cvar_AtIndex(copy.handle);
     if (variable.modificationCount == copy.modificationCount || variable.name.empty()) return;
     if (restrictedModule && (variable.flags & CVAR_HIDDEN_FROM_MODULES)) return;

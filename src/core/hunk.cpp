@@ -37,7 +37,9 @@ End* permanentEnd = &low;
 End* tempEnd = &high;
 
 /// The start of the bytes between two distances from an end.
-uint8_t* Address(const End& end, int64_t inner, int64_t outer) { return &end == &low ? base + outer : base + total - inner; }
+uint8_t* Address(const End& end, int64_t inner, int64_t outer) {
+    return &end == &low ? base + outer : base + total - inner;
+}
 
 void ShrinkTo(End& end, int64_t temp) {
     if (end.temp > temp) Poison(Address(end, end.temp, temp), end.temp - temp);

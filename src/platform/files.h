@@ -20,7 +20,9 @@ struct FileStatus {
 };
 
 /// False for an empty name and for one ending in '.' or ' ', which Windows would trim to another name.
-constexpr bool IsOpenableName(std::string_view path) { return !path.empty() && path.back() != '.' && path.back() != ' '; }
+constexpr bool IsOpenableName(std::string_view path) {
+    return !path.empty() && path.back() != '.' && path.back() != ' ';
+}
 
 /// `fopen` for files with openable names.
 std::FILE* Sys_FileOpen(std::string_view path, const char* mode);
