@@ -38,8 +38,8 @@ MutableBytes MutableBytesOf(T& record) {
 /// The bytes of an array of records.
 template <PlainRecord T, std::size_t Extent>
 auto BytesOfArray(std::span<T, Extent> records) {
-    using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
-    return std::span<Byte>(reinterpret_cast<Byte*>(records.data()), records.size_bytes());
+    using Octet = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
+    return std::span<Octet>(reinterpret_cast<Octet*>(records.data()), records.size_bytes());
 }
 
 /// Reads from borrowed bytes. A read that does not fit gives zeros and sets `overran()` for good, so that a caller can

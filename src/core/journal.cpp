@@ -12,9 +12,9 @@ CoreFile eventFile;
 CoreFile dataFile;
 journalMode_t mode = JOURNAL_OFF;
 
-[[noreturn]] void FailReading() {
+[[noreturn]] void FailReading(std::string_view message = "Error reading from journal file") {
     Com_CloseJournal();  // Shutting down reads the clock, which must not come back here.
-    Com_RaiseError(ERR_FATAL, "Error reading from journal file");
+    Com_RaiseError(ERR_FATAL, "%s", message);
 }
 
 void Read(CoreFile& file, MutableBytes buffer) {
@@ -38,6 +38,7 @@ void Com_OpenJournal() {
     eventFile = coreFiles.open("journal.dat", fileMode);
     dataFile = coreFiles.open("journaldata.dat", fileMode);
     mode = wanted;
+    if (mode == JOURNAL_RECORD && dataFile.handle != 0) coreFiles.makeUnbuffered(dataFile.handle);
     if (eventFile.handle != 0 && dataFile.handle != 0) return;
 
     Cvar_ForceSet("journal", "0");
@@ -76,14 +77,18 @@ queuedEvent_t Com_JournalReadEvent() {
 }
 
 void Com_JournalWriteFile(Bytes contents) {
-    Write(dataFile, BytesOf(static_cast<int32_t>(contents.size())));
+    Com_JournalWriteFileLength(static_cast<int32_t>(contents.size()));
     Write(dataFile, contents);
 }
 
-int Com_JournalReadFileLength() {
+void Com_JournalWriteFileLength(int32_t length) { Write(dataFile, BytesOf(length)); }
+
+int Com_JournalReadFileLength(bool withContents) {
     int32_t length = 0;
+    if (dataFile.length < int64_t{sizeof(length)}) return 0;
     Read(dataFile, MutableBytesOf(length));
-    if (!IsRange(0, length, dataFile.length)) FailReading();
+    if (length < 0) FailReading();
+    if (withContents && length > dataFile.length) FailReading("Read from journalDataFile failed");
     return length;
 }
 

@@ -23,6 +23,10 @@ queuedEvent_t Com_JournalReadEvent();
 /// The data file, for the filesystem's whole-file reader. A missing file is recorded as an empty one.
 void Com_JournalWriteFile(Bytes contents);
 
-/// The length of the next recorded file, whose contents `Com_JournalReadFile` must then take.
-int Com_JournalReadFileLength();
+/// Records a length alone, for a file whose contents were not asked for.
+void Com_JournalWriteFileLength(int32_t length);
+
+/// The length of the next recorded file; 0 also when the recording has ended.
+/// When `withContents`, `Com_JournalReadFile` must then take them.
+int Com_JournalReadFileLength(bool withContents = true);
 void Com_JournalReadFile(MutableBytes contents);

@@ -24,7 +24,10 @@ int FS_ListIntoBuffer(std::string_view directory, std::string_view extension, st
 /// Each modification's directory and description, both terminated, and their count.
 int FS_BuildModList(std::span<char> buffer);
 
-/// Visits a listing in sorted order, with '/' as the only separator.
+/// The names in order, with '/' as the only separator.
+FileList FS_SortedForDisplay(FileList names);
+
+/// Visits a listing in that form.
 void FS_CompleteFileNames(std::string_view directory, std::string_view extension, bool stripExtension, int flags,
                           FunctionRef<void(std::string_view name)> visit);
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, 5> CODE_EXTENSIONS{"dll", "exe", "so", "dylib", "zvm"};
 
-constexpr char SortKey(char c) { return c == '\\' || c == ':' ? '/' : ToUpper(c); }
+constexpr char SortKey(char c) { return ToUpper(AsGamePathCharacter(c)); }
 
 /// Empty when the name may be written.
 RefusedExtension ForbiddenExtension(std::string_view name, bool allowArchives) {

@@ -9,6 +9,14 @@
 
 constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+/// In a game path, '\' and ':' stand for '/'.
+constexpr char AsGamePathCharacter(char c) { return c == '\\' || c == ':' ? '/' : c; }
+
+/// Drops at most one.
+constexpr std::string_view WithoutLeadingSeparator(std::string_view name) {
+    return name.substr(!name.empty() && IsPathSeparator(name.front()) ? 1 : 0);
+}
+
 /// 0 when equal, otherwise 1. Case does not count, and '\' and ':' are the same as '/'.
 int FS_ComparePathNames(std::string_view a, std::string_view b);
 

@@ -1,0 +1,77 @@
+// Opening files of the home path for writing, and pipes to programs that write them.
+#include "core/error.h"
+#include "filesystem/file.h"
+#include "filesystem/handles/handle_table.h"
+#include "filesystem/handles/write_rules.h"
+#include "filesystem/locations.h"
+#include "filesystem/search/search_path.h"
+#include "filesystem/variables.h"
+
+namespace {
+
+/// Vets a path for `operation`, and returns it.
+OSPath Vetted(std::string_view operation, const OSPath& osPath, Archives archives) {
+    FS_DebugPrint("%s: %s\n", operation, osPath);
+    FS_RequireChangeable(operation, osPath, archives);
+    return osPath;
+}
+
+OSPath VettedGameFile(std::string_view operation, std::string_view name) {
+    return Vetted(operation, FS_MakeOSPath(FS_HomeOrBasePath(), fsGameDir, name), Archives::Refused);
+}
+
+fsHandle_t Create(std::string_view osPath, const char* mode, std::string_view name) {
+    // Without a slot to be had, the file's old contents must stay.
+    const fsHandle_t handle = FS_HandleForFile();
+    StreamPtr stream = FS_CreateStream(osPath, mode);
+    return stream ? FS_AdoptStream(handle, stream.release(), name) : 0;
+}
+
+OpenedFile ForWriting(fsHandle_t handle, bool flushEachWrite) {
+    if (!handle) return {};
+    FS_Slot(handle).flushEachWrite = flushEachWrite;
+    return {handle, 0};
+}
+
+}  // namespace
+
+fsHandle_t FS_FOpenFileWrite(std::string_view name) {
+    FS_RequireReady();
+    return name.empty() ? 0 : Create(VettedGameFile("FS_FOpenFileWrite", name), "wb", name);
+}
+
+fsHandle_t FS_FOpenFileAppend(std::string_view name) {
+    FS_RequireReady();
+    return name.empty() ? 0 : Create(VettedGameFile("FS_FOpenFileAppend", name), "ab", name);
+}
+
+fsHandle_t FS_SV_FOpenFileWrite(std::string_view path) {
+    FS_RequireReady();
+    if (path.empty()) return 0;
+    const OSPath osPath = Vetted("FS_SV_FOpenFileWrite", FS_MakeOSPath(FS_HomeOrBasePath(), path), Archives::Allowed);
+    Com_DevPrint("writing to: %s\n", osPath);
+    return Create(osPath, "wb", path);
+}
+
+OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode) {
+    if (name.empty()) return {};
+    switch (mode) {
+        case FSOM_READ: return FS_FOpenFileRead(name, true);
+        case FSOM_WRITE: return ForWriting(FS_FOpenFileWrite(name), false);
+        case FSOM_APPEND:
+        case FSOM_APPEND_FLUSH: return ForWriting(FS_FOpenFileAppend(name), mode == FSOM_APPEND_FLUSH);
+    }
+    Com_RaiseError(ERR_FATAL, "FSH_FOpenFile: bad mode %i", mode);
+}
+
+fsHandle_t FS_PipeOpenWrite(std::string_view command, std::string_view name) {
+    FS_RequireReady();
+    const OSPath osPath = VettedGameFile("FS_PipeOpenWrite", name);
+    const fsHandle_t handle = FS_HandleForFile();
+    if (!FS_MayCreate(osPath)) return 0;
+    FS_CreatePathDirs(osPath);
+    std::FILE* pipe = Sys_OpenPipe(command);
+    if (!pipe) return 0;
+    FS_Slot(handle).isPipe = true;
+    return FS_AdoptStream(handle, pipe, name);
+}

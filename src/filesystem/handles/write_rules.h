@@ -1,0 +1,20 @@
+// The checks that stand before every change to a file. They look at the final path, as the system will get it.
+#pragma once
+
+#include <string_view>
+
+#include "filesystem/stream.h"
+
+enum class Archives { Refused, Allowed };
+
+/// A path that names code, or an archive when those are refused, is a fatal error in the name of `operation`.
+void FS_RequireChangeable(std::string_view operation, std::string_view osPath, Archives archives);
+
+/// False when the path could leave its directory, or has an ending that the system would trim off a forbidden name.
+bool FS_IsPlainPath(std::string_view osPath);
+
+/// The same, with a warning about the first.
+bool FS_MayCreate(std::string_view osPath);
+
+/// Opens a file for writing, making its directories when they are missing; null on failure or unless `FS_MayCreate`.
+StreamPtr FS_CreateStream(std::string_view osPath, const char* mode);
