@@ -41,3 +41,25 @@ build() {
     [[ -f $root/build/$preset/build.ninja ]] || cmake -S "$root" --preset "$preset" --log-level=WARNING
     cmake --build "$root/build/$preset" ${1:+--target "$@"}
 }
+
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Makes a Wine prefix at the given path. Wine takes long over a new one, so the first is kept as a template, whose
+# programs and libraries every copy links to.
+clone_wine_prefix() {
+    local template lock
+    template=$cache/$(wine --version 2>/dev/null | cut -d' ' -f1)
+    mkdir -p "$cache"
+    exec {lock}>"$template.lock"
+    flock "$lock"
+    if [[ ! -f $template/complete ]]; then
+        say "Preparing Wine (once)"
+        rm -rf "$template"
+        WINEPREFIX=$template DISPLAY='' wineboot --init >/dev/null 2>&1 {lock}>&-
+        WINEPREFIX=$template wineserver --wait
+        touch "$template/complete"
+    fi
+    exec {lock}>&-
+    cp -as "$template" "$1"
+    cp --remove-destination "$template"/*.reg "$template/.update-timestamp" "$1"
+}

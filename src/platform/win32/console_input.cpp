@@ -1,0 +1,88 @@
+#include "platform/win32/console_input.h"
+
+#include "base/text.h"
+#include "core/completion.h"
+#include "core/history.h"
+#include "core/print.h"
+#include "platform/console.h"
+#include "platform/win32/console_output.h"
+#include "platform/win32/messages.h"
+
+namespace {
+
+using TypedText = FixedString<MAX_EDIT_LINE>;
+
+constexpr WPARAM CONTROL_L = 12;
+
+WNDPROC editProc = nullptr;
+TypedText typedLines;
+
+bool ControlIsHeld() { return GetKeyState(VK_CONTROL) < 0; }
+
+editLine_t LineIn(HWND field) {
+    editLine_t line;
+    GetWindowTextA(field, line.buffer.buffer().data(), MAX_EDIT_LINE);
+    line.cursor = std::min<int>(HIWORD(SendMessageA(field, EM_GETSEL, 0, 0)), line.length());
+    return line;
+}
+
+template <typename Change>
+void EditLineIn(HWND field, Change change) {
+    editLine_t line = LineIn(field);
+    change(line);
+    SetWindowTextA(field, line.buffer.c_str());
+    SendMessageA(field, EM_SETSEL, line.cursor, line.cursor);
+}
+
+void Submit(editLine_t& line) {
+    CmdHistory_Add(line);
+    typedLines += Com_SkipOverSet(line.buffer, "\\/");
+    typedLines.truncate(TypedText::capacity() - 1);
+    typedLines += '\n';
+    Sys_ConsolePrint(Formatted<MAX_PRINT_CHARS>("]%s\n", line.buffer));
+    EditLine_Clear(line);
+}
+
+bool HandleCharacter(HWND field, WPARAM character) {
+    switch (character) {
+        case '\r': EditLineIn(field, Submit); return true;
+        case '\t': EditLineIn(field, EditLine_AutoComplete); return true;
+        case CONTROL_L: ConsoleOutput_Clear(); return true;
+        default: return false;
+    }
+}
+
+bool HandleKey(HWND field, WPARAM key) {
+    switch (key) {
+        case VK_UP: EditLineIn(field, CmdHistory_Prev); return true;
+        case VK_DOWN: EditLineIn(field, CmdHistory_Next); return true;
+        case VK_PRIOR: ConsoleOutput_Scroll(-1, ControlIsHeld()); return true;
+        case VK_NEXT: ConsoleOutput_Scroll(1, ControlIsHeld()); return true;
+        default: return false;
+    }
+}
+
+LRESULT InputProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEWHEEL) {
+        ConsoleOutput_Scroll(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, ControlIsHeld());
+        return 0;
+    }
+    const bool handled = message == WM_CONTEXTMENU || (message == WM_CHAR && HandleCharacter(field, wParam)) ||
+                         (message == WM_KEYDOWN && HandleKey(field, wParam));
+    return handled ? 0 : CallWindowProcA(editProc, field, message, wParam, lParam);
+}
+
+}  // namespace
+
+void ConsoleInput_Attach(HWND field) {
+    const WNDPROC ownProc = GuardedWindowProc<InputProc>;
+    editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownProc)));
+    SendMessageA(field, EM_SETLIMITTEXT, MAX_EDIT_LINE, 0);
+}
+
+std::optional<std::string_view> Sys_TakeConsoleLine() {
+    static TypedText taken;
+    if (typedLines.empty()) return std::nullopt;
+    taken = std::exchange(typedLines, {});
+    return taken;
+}

@@ -1,0 +1,54 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <array>
+
+std::FILE* Sys_FileOpen(std::string_view path, const char* mode) {
+    return IsOpenableName(path) ? std::fopen(std::string(path).c_str(), mode) : nullptr;
+}
+
+std::optional<FileStatus> Sys_StatFile(std::string_view path) {
+    struct _stat64 status {};
+    if (_stat64(std::string(path).c_str(), &status) != 0) return std::nullopt;
+    return FileStatus{status.st_size, status.st_mtime, status.st_ctime};
+}
+
+bool Sys_ClearReadOnly(std::string_view path) {
+    const std::string name(path);
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+bool Sys_MakeDirectory(std::string_view path) {
+    const std::string name(path);
+    if (CreateDirectoryA(name.c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string_view Sys_ExecutableDir() {
+    static const std::string directory = [] {
+        std::array<char, MAX_PATH + 1> path{};
+        GetModuleFileNameA(nullptr, path.data(), MAX_PATH);
+        const std::size_t separator = std::string_view(path.data()).find_last_of("\\/");
+        if (separator != std::string_view::npos) return std::string(path.data(), separator);
+        GetCurrentDirectoryA(MAX_PATH, path.data());
+        return std::string(path.data());
+    }();
+    return directory;
+}
+
+std::vector<DirectoryEntry> Sys_ReadDirectory(std::string_view directory) {
+    std::vector<DirectoryEntry> entries;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((std::string(directory) + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        entries.push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+}
