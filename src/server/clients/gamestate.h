@@ -1,0 +1,14 @@
+// The gamestate, from which a client loads the level, and the client's entry into the world after that.
+#pragma once
+
+#include <cstdint>
+
+#include "api/game_state.h"
+
+struct svClient_t;
+
+/// The bytes that a gamestate could still grow by, with the info strings as the variables now make them.
+int32_t SV_GamestateSpaceLeft();
+
+/// Makes the client active. `firstCommand` may be null.
+void SV_SlotEnterGame(svClient_t& client, const usercmd_t* firstCommand);

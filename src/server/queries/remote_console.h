@@ -1,0 +1,10 @@
+// The remote console: console commands from whoever knows a password, with their output sent back.
+#pragma once
+
+#include "network/address.h"
+
+/// Forgets the failed attempts so far.
+void SV_InitRemoteConsole();
+
+/// "rcon". The request is the current command line.
+void SVC_RemoteCommand(const netAddr_t& from);
