@@ -44,6 +44,7 @@ constexpr int32_t CFLAG_DETAIL = 0x8000000;
 constexpr int32_t CFLAG_STRUCTURAL = 0x10000000;
 constexpr int32_t CFLAG_TRANS = 0x20000000;
 constexpr int32_t CFLAG_NODROP = static_cast<int32_t>(0x80000000);
+constexpr int32_t CFLAG_ANY = -1;
 
 /// What a surface is like.
 constexpr int32_t SFLAG_NODAMAGE = 0x1;

@@ -67,3 +67,10 @@ constexpr void Bounds_Include(Bounds& box, Vec3 point) {
 
 /// The radius of the sphere about the origin that holds the box.
 float Bounds_Radius(const Bounds& box);
+
+/// The box itself without any angle; otherwise the cube that holds it however it is turned about the origin.
+inline Bounds Bounds_Turnable(const Bounds& box, Vec3 angles) {
+    if (angles == Vec3{}) return box;
+    const Vec3 corner = Splat(Bounds_Radius(box));
+    return {-corner, corner};
+}

@@ -37,6 +37,9 @@ struct svStatic_t {
     int32_t heartbeatDue = 0;
     std::array<int32_t, MAX_MASTER_SERVERS> masterResolveDue{};
 
+    int32_t downloadRoundTime = 0;  // `Sys_ElapsedMsec` when download blocks last went out.
+    int32_t downloadRoundMsec = 0;  // How long that round lasts at `sv_dlRate`.
+
     // The store of entity states that the snapshots of all clients share.
     int32_t entityRingSize = 0;
     std::span<entityState_t> entityRing;  // In the hunk.
@@ -79,7 +82,7 @@ struct svLevel_t {
     int32_t pakFeedSerial = 0;         // `levelSerial` when the feed was drawn.
     int32_t snapshotStamp = 0;
 
-    std::array<std::string_view, MAX_CONFIGSTRINGS> configStrings{};  // Zone copies.
+    std::array<std::string_view, MAX_CONFIGSTRINGS> configStrings{};  // Zone copies, or null while empty.
     std::array<svEntity_t, MAX_ENTITIES> entityInfo{};
     std::array<bool, MAX_ENTITIES> hasBaseline{};
     comParseState entityTextCursor;

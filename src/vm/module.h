@@ -28,6 +28,9 @@ void VM_FreeAll();
 void VM_ForceFreeBegin();
 void VM_ForceFreeEnd();
 
+/// Whether the module is idle, or may be freed although it is not.
+bool VM_CanFree(const vmInstance_t& vm);
+
 constexpr int VM_MAX_CALL_ARGS = 3;
 
 /// The worker of `VM_Call`. `values` holds the call number and its arguments.

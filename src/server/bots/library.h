@@ -1,4 +1,4 @@
-// The server's connection to the bot library, and the services that it lends to it.
+// The server's connection to the bot library.
 #pragma once
 
 #include <cstdint>

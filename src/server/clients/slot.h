@@ -108,6 +108,7 @@ struct svClient_t {
 
     bool isConnected() const { return state >= CS_CONNECTED; }
     bool isBot() const { return netchan.remoteAddress.type == ADR_BOT; }
+    bool isConnectedHuman() const { return isConnected() && !isBot(); }
     bool isLoopback() const { return NET_IsLoopback(netchan.remoteAddress); }
     bool isDownloading() const { return !downloadName.empty(); }
 

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "api/game_calls.h"
+#include "base/fixed_string.h"
+#include "base/limits.h"
 
 struct svClient_t;
 struct vmInstance_t;
@@ -28,12 +29,8 @@ void SV_RequireGameModuleIdle();
 /// Runs one entry call. The module may do anything meanwhile, such as drop the client that the call is about.
 int64_t SV_CallGame(gameVmCall_t call, int32_t first = 0, int32_t second = 0, int32_t third = 0);
 
-/// Asks the module to accept the client. A refusal is a view of the module's memory, to use before it runs again.
-std::optional<std::string_view> SV_OfferClientToGame(const svClient_t& client, bool firstTime);
-
-/// Lets a new level settle: moves its time on by `SETTLING_FRAME_MSEC` and runs one game frame.
-void SV_RunSettlingFrame();
-constexpr int32_t SETTLING_FRAME_MSEC = 100;
+/// Asks the module to accept the client, and returns its refusal if it gives one.
+std::optional<FixedString<MAX_STRING_CHARS>> SV_OfferClientToGame(const svClient_t& client, bool firstTime);
 
 /// Offers the current command line to the module; true when it knew the command.
 bool SV_GameModuleCommand();
