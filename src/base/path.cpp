@@ -33,3 +33,5 @@ bool Com_NamesCode(std::string_view path) {
     return isVersionedLibrary ||
            std::ranges::any_of(EXTENSIONS, [&](const char* extension) { return EndsWithNoCase(path, extension); });
 }
+
+bool FS_BadFolderName(std::string_view name) { return name == "." || name == ".." || ContainsAnyOf(name, "/\\"); }

@@ -28,3 +28,6 @@ uint32_t Com_HashName(std::string_view name, uint32_t tableSize);
 
 /// Whether the name is a library's, a program's or a bytecode image's, in any case.
 bool Com_NamesCode(std::string_view path);
+
+/// Whether the name is anything other than one directory below a root.
+bool FS_BadFolderName(std::string_view name);

@@ -1,6 +1,7 @@
 #include "core/cvar_validation.h"
 
 #include "base/number.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "core/print.h"
 
@@ -17,8 +18,6 @@ bool IsInteger(std::string_view text) {
     if (text.starts_with('-')) text.remove_prefix(1);
     return !text.empty() && std::ranges::all_of(text, IsDigit);
 }
-
-bool IsPlainName(std::string_view text) { return text != "." && text != ".." && !ContainsAnyOf(text, "/\\"); }
 
 Verdict JudgeNumber(const cvar_t& variable, std::string_view value) {
     Verdict verdict{value};
@@ -45,8 +44,8 @@ Verdict JudgeNumber(const cvar_t& variable, std::string_view value) {
 }
 
 Verdict JudgePathName(const cvar_t& variable, std::string_view value) {
-    if (IsPlainName(value)) return {value};
-    const bool keepsCurrent = IsPlainName(variable.string);
+    if (!FS_BadFolderName(value)) return {value};
+    const bool keepsCurrent = !FS_BadFolderName(variable.string);
     return {keepsCurrent ? variable.string : variable.resetString, FixedString<256>(" contains invalid patterns"),
             !keepsCurrent};
 }

@@ -1,6 +1,5 @@
 #include "filesystem/lifecycle.h"
 
-#include "base/text.h"
 #include "core/command_buffer.h"
 #include "core/cvar.h"
 #include "core/error.h"
@@ -28,7 +27,6 @@ constexpr int OPEN_STREAM_LIMIT = 2048;
 /// The settings of the latest start that found a "default.cfg".
 std::string fsLastValidBase;
 std::string fsLastValidGame;
-bool fsFellBack = false;
 
 void LoadSearchPath() {
     const int32_t startTime = Sys_ElapsedMsec();
@@ -44,15 +42,6 @@ void LoadSearchPath() {
     Com_Print("%d files in %d pk3 files\n", fileCount, FS_SearchedPaks().size());
 }
 
-void AcceptGame() {
-    if (fsFellBack && !EqualsNoCase(fsVars.game->string, fsLastValidGame) && !filesystemHooks.isSafeMode()) {
-        Cbuf_AddText("exec vxconfig.cfg\n");
-    }
-    fsFellBack = false;
-    fsLastValidBase = fsVars.basePath->string;
-    fsLastValidGame = fsVars.game->string;
-}
-
 /// Lifts a server's restriction without the restart that would restore the usual order.
 void DropPureList() {
     fsPureReordered = false;
@@ -65,9 +54,13 @@ void DropPureList() {
     Cvar_ForceSet("fs_basepath", std::exchange(fsLastValidBase, {}));
     Cvar_ForceSet("fs_game", std::exchange(fsLastValidGame, {}));
     Cvar_ForceSet("fs_restrict", "0");
-    fsFellBack = true;
     FS_Startup(fsChecksumFeed);
-    Com_RaiseError(ERR_DROP, "Invalid game folder");
+
+    // A change of game has reset the variables, and their defaults would be saved over the user's settings.
+    // Recording the error empties the command buffer, so that comes first.
+    const EngineError error = Com_RecordError(ERR_DROP, "Invalid game folder");
+    if (!filesystemHooks.isSafeMode()) Cbuf_AddText("exec vxconfig.cfg\n");
+    throw error;
 }
 
 }  // namespace
@@ -96,7 +89,8 @@ void FS_Startup(int32_t checksumFeed) {
     if (FS_IsReady()) FS_SyncCacheFile(FS_SearchedPaks());
 
     if (FS_ReadFileLength("default.cfg") <= 0) FallBackToLastGame();
-    AcceptGame();
+    fsLastValidBase = fsVars.basePath->string;
+    fsLastValidGame = fsVars.game->string;
 }
 
 void FS_RestartCmd_f() { FS_Startup(fsChecksumFeed); }
@@ -131,6 +125,5 @@ void FS_Reset() {
     FS_SetListFilter(nullptr);
     fsLastValidBase.clear();
     fsLastValidGame.clear();
-    fsFellBack = false;
     fsVars = {};
 }

@@ -56,8 +56,6 @@ bool FS_HasTraversal(std::string_view name) {
     return Contains(name, "../") || Contains(name, "..\\") || Contains(name, "::");
 }
 
-bool FS_BadFolderName(std::string_view name) { return name == "." || name == ".." || ContainsAnyOf(name, "/\\"); }
-
 bool FS_IsNumberedPak(std::string_view name, std::string_view directory, int limit) {
     for (int number = 0; number < std::min(limit, BASE_GAME_PAKS); ++number) {
         if (FS_ComparePathNames(name, Formatted<MAX_OSPATH>("%s/pak%d", directory, number)) == 0) return true;

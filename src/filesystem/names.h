@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/fixed_string.h"
+#include "base/path.h"
 
 constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -29,9 +29,6 @@ bool FS_TrimSuffix(std::string_view& name, std::string_view suffix);
 
 /// Whether the name could lead out of its directory.
 bool FS_HasTraversal(std::string_view name);
-
-/// Whether the name is anything other than one directory below a root.
-bool FS_BadFolderName(std::string_view name);
 
 /// Whether `name` is "directory/pakN", with N below both `limit` and 9.
 bool FS_IsNumberedPak(std::string_view name, std::string_view directory, int limit);

@@ -294,12 +294,12 @@ TEST_F(CacheFile, IsRebuiltWhenDamaged) {
     for (const std::size_t count : {4, 8, 12, 16, 20}) {
         for (const int32_t value : {-4, INT32_MIN, INT32_MAX - 3}) damaged.push_back(patched(count, value));
     }
-    damaged.push_back(patched(4, 0));                   // No path.
-    damaged.push_back(patched(16, 0));                  // No room for the feed.
-    damaged.push_back(patched(namesAt() - 4, -1));      // The path has no end.
-    damaged.push_back(patched(entriesAt() - 4, -1));    // The last name has no end.
-    damaged.push_back(patched(entriesAt(), 24));        // A name begins just beyond the pool.
-    damaged.push_back(patched(entriesAt(), -1));        // A name begins far beyond it.
+    damaged.push_back(patched(4, 0));                 // No path.
+    damaged.push_back(patched(16, 0));                // No room for the feed.
+    damaged.push_back(patched(namesAt() - 4, -1));    // The path has no end.
+    damaged.push_back(patched(entriesAt() - 4, -1));  // The last name has no end.
+    damaged.push_back(patched(entriesAt(), 24));      // A name begins just beyond the pool.
+    damaged.push_back(patched(entriesAt(), -1));      // A name begins far beyond it.
 
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(i);

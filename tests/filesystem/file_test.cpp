@@ -168,7 +168,8 @@ TEST_F(Files, OfOneModuleAreNothingToAnother) {
 TEST_F(Files, CanBePipedToAProgram) {
     // Both systems' shells have a program that passes matching lines on, under different names.
     const bool isWindows = std::filesystem::path::preferred_separator == '\\';
-    const std::string command = (isWindows ? "find \"e\" > \""s : "grep e > \""s) + disk.path("home/main/videos/out") + '"';
+    const std::string command =
+        (isWindows ? "find \"e\" > \""s : "grep e > \""s) + disk.path("home/main/videos/out") + '"';
     for (const bool closedByTeardown : {false, true}) {
         const fsHandle_t pipe = FS_PipeOpenWrite(command, "videos/out");
         FS_WriteFormatted(pipe, "frame %d\r\n", closedByTeardown);
@@ -218,9 +219,9 @@ TEST_F(Files, SurviveARenameThatFails) {
 
 TEST(WriteExtension, RefusesCodeAndMaybeArchives) {
     const std::pair<const char*, const char*> CASES[] = {
-        {"a.DLL", "dll"}, {"a.b.exe", "exe"}, {".so", "so"},   {"a.dylib", "dylib"}, {"vm/a.Zvm", "zvm"},
-        {"a.SO.1", "so1"}, {"a.PK3", "pk3"},  {"a.so.12", ""}, {"so.1", ""},         {"dll", ""},
-        {"a.dll.txt", ""}, {"a.dll/b", ""},   {"", ""},
+        {"a.DLL", "dll"},  {"a.b.exe", "exe"}, {".so", "so"},   {"a.dylib", "dylib"}, {"vm/a.Zvm", "zvm"},
+        {"a.SO.1", "so1"}, {"a.PK3", "pk3"},   {"a.so.12", ""}, {"so.1", ""},         {"dll", ""},
+        {"a.dll.txt", ""}, {"a.dll/b", ""},    {"", ""},
     };
     for (const auto& [name, expected] : CASES) {
         RefusedExtension refused;
@@ -280,8 +281,8 @@ const Change CHANGES[] = {
     {"FS_Copyfiles", true, [](const std::string& name) { FS_Copyfiles(InHomeGame("mine.txt"), InHomeGame(name)); }},
 };
 
-const std::string TRAVERSALS[] = {"../secret.txt",        "..\\secret.txt", "../../secret.txt", "sub/../../secret.txt",
-                                  "/../secret.txt",       "../new/new.txt", "mine.txt::$DATA"};
+const std::string TRAVERSALS[] = {"../secret.txt",  "..\\secret.txt", "../../secret.txt", "sub/../../secret.txt",
+                                  "/../secret.txt", "../new/new.txt", "mine.txt::$DATA"};
 
 TEST_F(Canaries, AreNotFoundOrListedThroughTraversal) {
     for (const std::string& name : TRAVERSALS) {
@@ -305,7 +306,8 @@ TEST_F(Canaries, AreNotChangedThroughTraversalOrTrimmedNames) {
     for (const Change& change : CHANGES) {
         SCOPED_TRACE(change.operation);
         for (const std::string& name : TRAVERSALS) change.attempt(name);
-        for (const char* name : {"code.dll.", "code.dll ", "code.dll. .", "code.dll/", "code.dll/.", "new.dll.", ".."}) {
+        for (const char* name :
+             {"code.dll.", "code.dll ", "code.dll. .", "code.dll/", "code.dll/.", "new.dll.", ".."}) {
             change.attempt(name);
         }
     }
@@ -315,8 +317,9 @@ TEST_F(Canaries, AreNotChangedThroughTraversalOrTrimmedNames) {
 
 TEST_F(Canaries, AreNotChangedUnderForbiddenNames) {
     const std::pair<std::string, std::string> FORBIDDEN[] = {
-        {"code.dll", "dll"},        {"vm/new.ZVM", "zvm"},     {"new.so.1", "so1"}, {"new.exe\0.txt"s, "exe"},
-        {"new.dll:stream.txt", "dll"}, {std::string(510, 'n') + ".dll.txt", "dll"}, {"kept.pk3", "pk3"},
+        {"code.dll", "dll"},       {"vm/new.ZVM", "zvm"},         {"new.so.1", "so1"},
+        {"new.exe\0.txt"s, "exe"}, {"new.dll:stream.txt", "dll"}, {std::string(510, 'n') + ".dll.txt", "dll"},
+        {"kept.pk3", "pk3"},
     };
     for (const Change& change : CHANGES) {
         for (const auto& forbidden : FORBIDDEN) {

@@ -14,10 +14,10 @@ using namespace std::string_literals;
 
 /// Every kind of source in every root and game, in the order in which they are searched.
 const std::vector<std::string> SOURCES{
-    "home/mod/z.pk3",    "home/mod/M.pk3dir", "home/mod/a.PK3", "base/mod/a.pk3",  "steam/mod/a.pk3dir",
-    "home/main/_.pk3",   "home/main/b.pk3",   "base/main/B.pk3", "base/main/a.pk3", "steam/main/z.pk3",
-    "home/mod",          "base/mod",          "steam/mod",       "home/main",       "base/main",
-    "steam/main",
+    "home/mod/z.pk3",     "home/mod/M.pk3dir", "home/mod/a.PK3",  "base/mod/a.pk3",
+    "steam/mod/a.pk3dir", "home/main/_.pk3",   "home/main/b.pk3", "base/main/B.pk3",
+    "base/main/a.pk3",    "steam/main/z.pk3",  "home/mod",        "base/mod",
+    "steam/mod",          "home/main",         "base/main",       "steam/main",
 };
 
 /// Source N holds "own/N.txt" and "own/N.shader", and "K.dat" for every K up to N, each with its own name inside.
@@ -215,7 +215,8 @@ TEST_F(References, AreMadeByOpeningWhatClientsNeed) {
     EXPECT_EQ(FS_ReferencedNameList(), "mod/extra main/a");
     EXPECT_EQ(FS_ReferencedChecksumList(), sumOf("base", "mod/extra.pk3") + ' ' + sumOf("base", "main/a.pk3") + ' ');
     EXPECT_EQ(FS_PakNameList(), "extra c b a");
-    EXPECT_THAT(FS_PakChecksumList(), testing::EndsWith(sumOf("base", "main/b.pk3") + ' ' + sumOf("base", "main/a.pk3")));
+    EXPECT_THAT(FS_PakChecksumList(),
+                testing::EndsWith(sumOf("base", "main/b.pk3") + ' ' + sumOf("base", "main/a.pk3")));
 
     FS_ClearPakRefFlags(PAKREF_UI | PAKREF_CGAME);
     EXPECT_EQ(FS_ReferencedNameList(), "mod/extra main/a");
@@ -279,7 +280,8 @@ TEST_F(References, OfAServerTellWhatToDownload) {
     const std::string first = "@tolvardin/pak4.pk3@tolvardin/pak4.pk3";
     const std::string both = first + "@main/b.pk3@main/b.0000abcd.pk3";
     EXPECT_EQ(list.view(), both);
-    EXPECT_EQ(TakeOutput(), "WARNING: Invalid download name ../up\nWARNING: Invalid download name main/x@main/x.dll@y\n");
+    EXPECT_EQ(TakeOutput(),
+              "WARNING: Invalid download name ../up\nWARNING: Invalid download name main/x@main/x.dll@y\n");
 
     for (std::size_t size = 1; size <= both.size() + 2; ++size) {
         const std::string expected = size > both.size() + 1 ? both : size > first.size() + 1 ? first : "";
@@ -317,8 +319,8 @@ protected:
 TEST_F(Listings, SelectByDirectoryAndExtension) {
     const std::tuple<const char*, const char*, FileList> CASES[] = {
         {"maps", "bsp", {"x.bsp", "sub/y.bsp", "loose.bsp"}},
-        {"MAPS/", ".BSP", {"x.bsp", "sub/y.bsp", "sub/deeper/z.bsp", "loose.bsp"}},
-        {"maps/sub", "", {"y.bsp", "deeper/z.bsp"}},
+        {"maps/", ".BSP", {"x.bsp", "sub/y.bsp", "sub/deeper/z.bsp", "loose.bsp"}},
+        {"MAPS/Sub", "", {"y.bsp", "deeper/z.bsp"}},
         {"maps", ".bs?", {"x.bsp", "sub/y.bsp", "a.b.bsq", "loose.bsp"}},
         {"maps", "a*", {"x.aas"}},
         {"", ".bsp", {"maps/x.bsp", "maps/sub/y.bsp", "mapsold/old.bsp", "top.bsp"}},
@@ -332,7 +334,8 @@ TEST_F(Listings, SelectByDirectoryAndExtension) {
 
 TEST_F(Listings, ServeTheConsole) {
     EXPECT_EQ(RunConsole("dir maps aas\n"), "Directory of maps aas\n---------------\nx.aas\n");
-    EXPECT_EQ(RunConsole("fdir *o*.bsp\n"), "---------------\n/maps/loose.bsp\nmapsold/old.bsp\ntop.bsp\n3 files listed\n");
+    EXPECT_EQ(RunConsole("fdir *o*.bsp\n"),
+              "---------------\n/maps/loose.bsp\nmapsold/old.bsp\ntop.bsp\n3 files listed\n");
 
     FileList offered;
     const auto offer = [&](std::string_view name) { offered.emplace_back(name); };
@@ -348,7 +351,7 @@ TEST_F(Listings, FillAModulesBufferWithWholeNames) {
         std::vector<char> buffer(size, '#');
         EXPECT_EQ(FS_ListIntoBuffer("maps", "bsp", buffer), count) << size;
         const std::string expected = std::array{"\0"s, "x.bsp\0"s, "x.bsp\0sub/y.bsp\0"s}[std::min(count, 2)];
-        if (size > 0) EXPECT_THAT(std::string(buffer.begin(), buffer.end()), testing::StartsWith(expected));
+        EXPECT_THAT(std::string(buffer.begin(), buffer.end()), testing::StartsWith(expected.substr(0, size)));
     }
 }
 

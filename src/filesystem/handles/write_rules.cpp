@@ -7,23 +7,22 @@
 
 namespace {
 
-/// On Windows, "file:stream" is a part of "file", and writing to it creates that.
+/// On Windows, "file:stream" is a part of "file", and writing to it creates that. Other paths stay as they are.
 std::string_view FileBehind(std::string_view osPath) {
-    const std::string_view file = osPath.substr(0, osPath.find(':', osPath.find_last_of("/\\") + 1));
-    return file.substr(0, file.find_last_not_of(". ") + 1);
+    const std::size_t colon = osPath.find(':', osPath.find_last_of("/\\") + 1);
+    if (colon == std::string_view::npos) return osPath;
+    return osPath.substr(0, osPath.find_last_not_of(":. ", colon) + 1);
 }
 
 }  // namespace
 
 void FS_RequireChangeable(std::string_view operation, std::string_view osPath, Archives archives) {
-    const bool allowArchives = archives == Archives::Allowed;
-    const bool namesStream = Contains(osPath.substr(osPath.find_last_of("/\\") + 1), ':');
-    RefusedExtension extension;
-    if (FS_WriteExtensionAllowed(osPath, allowArchives, &extension) &&
-        (!namesStream || FS_WriteExtensionAllowed(FileBehind(osPath), allowArchives, &extension))) {
-        return;
+    for (const std::string_view path : {osPath, FileBehind(osPath)}) {
+        RefusedExtension extension;
+        if (FS_WriteExtensionAllowed(path, archives == Archives::Allowed, &extension)) continue;
+        Com_RaiseError(ERR_FATAL, "%s: Not allowed to manipulate '%s' due to %s extension", operation, osPath,
+                       extension);
     }
-    Com_RaiseError(ERR_FATAL, "%s: Not allowed to manipulate '%s' due to %s extension", operation, osPath, extension);
 }
 
 bool FS_IsPlainPath(std::string_view osPath) {
