@@ -1,0 +1,66 @@
+#include "botlib/connect.h"
+
+#include "botlib/host.h"
+#include "botlib/input.h"
+#include "botlib/library.h"
+#include "botlib/script/defines.h"
+#include "botlib/script/handles.h"
+#include "botlib/variables.h"
+
+namespace {
+
+int BotLibTestHook(int, std::string_view, Vec3, Vec3) { return 0; }
+
+constexpr botlib_api_t FUNCTIONS = {
+    .BotInputCommand = BotInputCommand,
+    .BotInputSay = BotInputSay,
+    .BotInputSayTeam = BotInputSayTeam,
+    .BotInputAddFlags = BotInputAddFlags,
+    .BotInputBit17 = BotInputBit17,
+    .BotInputBit16 = BotInputBit16,
+    .BotInputAttack = BotInputAttack,
+    .BotInputBit1 = BotInputBit1,
+    .BotInputBit3 = BotInputBit3,
+    .BotInputBit5 = BotInputBit5,
+    .BotInputBit8 = BotInputBit8,
+    .BotInputBit9 = BotInputBit9,
+    .BotInputBit11 = BotInputBit11,
+    .BotInputBit12 = BotInputBit12,
+    .BotInputBit13 = BotInputBit13,
+    .BotInputCrouch = BotInputCrouch,
+    .BotInputSetWeapon = BotInputSetWeapon,
+    .BotInputJump = BotInputJump,
+    .BotInputDelayedJump = BotInputDelayedJump,
+    .BotInputSetMove = BotInputSetMove,
+    .BotInputSetView = BotInputSetView,
+    .BotInputEndFrame = BotInputEndFrame,
+    .BotInputFetch = BotInputFetch,
+    .BotInputClear = BotInputClear,
+
+    .BotLibInitialize = BotLibInitialize,
+    .BotLibTeardown = BotLibTeardown,
+    .BotLibSetVar = BotLibSetVar,
+    .BotLibGetVar = BotLibGetVar,
+
+    .Precomp_DefineGlobal = Precomp_DefineGlobal,
+    .Precomp_OpenHandle = Precomp_OpenHandle,
+    .Precomp_CloseHandle = Precomp_CloseHandle,
+    .Precomp_HandleToken = Precomp_HandleToken,
+    .Precomp_HandleFileLine = Precomp_HandleFileLine,
+
+    .BotStartFrame = BotStartFrame,
+    .BotLoadMap = BotLoadMap,
+    .BotUpdateEntity = BotUpdateEntity,
+    .BotLibTestHook = BotLibTestHook,
+};
+
+}  // namespace
+
+const botlib_api_t* BotLibConnect(int version, const botlib_host_t& host) {
+    botHost = host;
+    if (version != BOTLIB_API_VERSION) {
+        BotPrint(BOTPRINT_ERROR, "Mismatched BOTLIB_API_VERSION: expected %i, got %i\n", BOTLIB_API_VERSION, version);
+        return nullptr;
+    }
+    return &FUNCTIONS;
+}
