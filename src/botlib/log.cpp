@@ -54,7 +54,8 @@ void BotLog_WriteStampedText(std::string_view text) {
     // Hours, minutes and seconds each count from the start; none is the remainder of another.
     const int64_t hundredths = SaturatingCast<int64_t>(botlib.time * 100);
     const int64_t seconds = hundredths / 100;
-    BotLog_Write("%d   %02d:%02d:%02d:%02d   ", stampedLines++, seconds / 3600, seconds / 60, seconds, hundredths % 100);
+    BotLog_Write("%d   %02d:%02d:%02d:%02d   ", stampedLines++, seconds / 3600, seconds / 60, seconds,
+                 hundredths % 100);
     BotLog_WriteText(text);
     BotLog_WriteText("\r\n");
 }

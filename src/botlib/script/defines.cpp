@@ -13,7 +13,8 @@ bool ReadParameters(precompSource_t& source, std::vector<std::string>& parameter
         if (!name) return Precomp_Error(source, "expected define parameter");
         if (parameters.empty() && name->punctuation() == PUNCT_CLOSE_PAREN) return true;
         if (name->type != TOKEN_NAME) return Precomp_Error(source, "invalid define parameter");
-        if (std::ranges::count(parameters, name->text) > 0) return Precomp_Error(source, "two the same define parameters");
+        if (std::ranges::count(parameters, name->text) > 0)
+            return Precomp_Error(source, "two the same define parameters");
         parameters.push_back(std::move(name->text));
 
         const auto separator = Precomp_ReadLineToken(source);

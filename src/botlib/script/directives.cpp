@@ -122,14 +122,15 @@ void PushResult(precompSource_t& source, double value, EvalMode mode) {
     const double magnitude = std::abs(value);
     const auto whole = SaturatingCast<uint32_t>(magnitude);
     const int line = Precomp_TopScript(source).line;
-    Precomp_UnreadToken(source, {
-        .text = std::string(isInteger ? Formatted<64>("%d", whole) : Formatted<64>("%1.2f", magnitude)),
-        .type = TOKEN_NUMBER,
-        .subtype = NUMBER_DECIMAL | NUMBER_LONG | (isInteger ? NUMBER_INTEGER : NUMBER_FLOAT),
-        .intValue = whole,
-        .floatValue = static_cast<float>(magnitude),
-        .line = line});
-    if (value < 0) Precomp_UnreadToken(source, {.text = "-", .type = TOKEN_PUNCTUATION, .subtype = PUNCT_MINUS, .line = line});
+    Precomp_UnreadToken(
+        source, {.text = std::string(isInteger ? Formatted<64>("%d", whole) : Formatted<64>("%1.2f", magnitude)),
+                 .type = TOKEN_NUMBER,
+                 .subtype = NUMBER_DECIMAL | NUMBER_LONG | (isInteger ? NUMBER_INTEGER : NUMBER_FLOAT),
+                 .intValue = whole,
+                 .floatValue = static_cast<float>(magnitude),
+                 .line = line});
+    if (value < 0)
+        Precomp_UnreadToken(source, {.text = "-", .type = TOKEN_PUNCTUATION, .subtype = PUNCT_MINUS, .line = line});
 }
 
 template <std::optional<double> (*evaluate)(precompSource_t&, EvalMode), EvalMode mode>

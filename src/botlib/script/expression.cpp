@@ -100,7 +100,8 @@ private:
             return Precomp_Error(source_, "defined without name in #if/#elif");
         }
         if (!addValue(source_.defines.contains(take().text))) return false;
-        if (parenthesised && !accept(PUNCT_CLOSE_PAREN)) return Precomp_Error(source_, "defined without ) in #if/#elif");
+        if (parenthesised && !accept(PUNCT_CLOSE_PAREN))
+            return Precomp_Error(source_, "defined without ) in #if/#elif");
         return true;
     }
 
@@ -187,7 +188,10 @@ Number Compute(scriptPunctuation_t symbol, Number a, Number b) {
 class Reducer {
 public:
     Reducer(const precompSource_t& source, Expression expression, EvalMode mode)
-        : source_(source), values_(std::move(expression.values)), operators_(std::move(expression.operators)), mode_(mode) {}
+        : source_(source),
+          values_(std::move(expression.values)),
+          operators_(std::move(expression.operators)),
+          mode_(mode) {}
 
     std::optional<double> run() {
         while (!operators_.empty()) {
@@ -243,7 +247,8 @@ private:
 
 }  // namespace
 
-std::optional<double> Precomp_EvaluateTokens(const precompSource_t& source, std::span<const scriptToken_t> tokens, EvalMode mode) {
+std::optional<double> Precomp_EvaluateTokens(const precompSource_t& source, std::span<const scriptToken_t> tokens,
+                                             EvalMode mode) {
     auto expression = Parser(source, tokens, mode).run();
     if (!expression) return std::nullopt;
     return Reducer(source, std::move(*expression), mode).run();

@@ -16,4 +16,5 @@ std::optional<double> Precomp_Evaluate(precompSource_t& source, EvalMode mode);
 std::optional<double> Precomp_DollarEvaluate(precompSource_t& source, EvalMode mode);
 
 /// Evaluates tokens in which every define has been expanded.
-std::optional<double> Precomp_EvaluateTokens(const precompSource_t& source, std::span<const scriptToken_t> tokens, EvalMode mode);
+std::optional<double> Precomp_EvaluateTokens(const precompSource_t& source, std::span<const scriptToken_t> tokens,
+                                             EvalMode mode);

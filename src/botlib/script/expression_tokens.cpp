@@ -5,6 +5,9 @@
 
 namespace {
 
+/// Many times what an expression has room to evaluate.
+constexpr std::size_t MAX_EXPRESSION_TOKENS = 4096;
+
 /// Collects an expression, expanding its defines except where "defined" asks about one.
 class Collector {
 public:
@@ -18,6 +21,7 @@ public:
             if (!followsDefined_ && token.text != "defined") return expand(token.text);
             followsDefined_ = !followsDefined_;
         }
+        if (tokens_.size() == MAX_EXPRESSION_TOKENS) return Precomp_Error(source_, "out of token space");
         tokens_.push_back(std::move(token));
         return true;
     }

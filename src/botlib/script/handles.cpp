@@ -57,6 +57,7 @@ bool Precomp_HandleFileLine(int handle, std::span<char> fileName, int32_t& line)
 
 void Precomp_CheckOpenHandles() {
     for (const auto& source : sources) {
-        if (source) BotPrint(BOTPRINT_ERROR, "file %s still open in precompiler\n", Precomp_TopScript(*source).fileName);
+        if (source)
+            BotPrint(BOTPRINT_ERROR, "file %s still open in precompiler\n", Precomp_TopScript(*source).fileName);
     }
 }

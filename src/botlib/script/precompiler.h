@@ -39,7 +39,8 @@ bool Precomp_CheckTokenString(precompSource_t& source, std::string_view text);
 std::optional<scriptToken_t> Precomp_ExpectAnyToken(precompSource_t& source);
 
 /// `flags` are the bits that a number must have, or the punctuation's number.
-std::optional<scriptToken_t> Precomp_ExpectTokenType(precompSource_t& source, scriptTokenType_t type, int32_t flags = 0);
+std::optional<scriptToken_t> Precomp_ExpectTokenType(precompSource_t& source, scriptTokenType_t type,
+                                                     int32_t flags = 0);
 
 /// A string's contents, without the quotes.
 std::optional<std::string> Precomp_ExpectString(precompSource_t& source);

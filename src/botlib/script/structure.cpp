@@ -30,10 +30,12 @@ std::optional<SignedNumber> ReadSignedNumber(precompSource_t& source, const fiel
     return SignedNumber{std::move(*token), negative};
 }
 
-bool StoreFloat(const precompSource_t& source, const fieldDef_t& field, const SignedNumber& number, MutableBytes destination) {
+bool StoreFloat(const precompSource_t& source, const fieldDef_t& field, const SignedNumber& number,
+                MutableBytes destination) {
     const float value = number.token.isFloat() ? number.real() : static_cast<float>(number.integer());
     if ((field.type & FIELD_BOUNDED) && (value < field.minimum || value > field.maximum)) {
-        if (number.token.isFloat()) return Precomp_Error(source, "float out of range [%f, %f]", field.minimum, field.maximum);
+        if (number.token.isFloat())
+            return Precomp_Error(source, "float out of range [%f, %f]", field.minimum, field.maximum);
         return Precomp_Error(source, "value %ld out of range [%f, %f]", number.integer(), field.minimum, field.maximum);
     }
     ByteWriter(destination).f32(value);

@@ -76,7 +76,8 @@ void Lex_AppendString(scriptToken_t& string, const scriptToken_t& tail) {
     string.subtype = joined.subtype;
 }
 
-std::optional<std::string> Lex_TypeMismatch(const std::optional<scriptToken_t>& token, scriptTokenType_t type, int32_t flags) {
+std::optional<std::string> Lex_TypeMismatch(const std::optional<scriptToken_t>& token, scriptTokenType_t type,
+                                            int32_t flags) {
     if (!token) return "couldn't read expected token";
     if (token->type != type) {
         return std::string(Formatted<MAX_TOKEN>("expected a %s, found %s", TYPE_NAMES[type], token->text));

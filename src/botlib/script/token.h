@@ -115,4 +115,5 @@ void Lex_AppendString(scriptToken_t& string, const scriptToken_t& tail);
 
 /// The error message when there is no token or it is not of the type. `flags` are the bits that a number must have,
 /// or the punctuation's number.
-std::optional<std::string> Lex_TypeMismatch(const std::optional<scriptToken_t>& token, scriptTokenType_t type, int32_t flags);
+std::optional<std::string> Lex_TypeMismatch(const std::optional<scriptToken_t>& token, scriptTokenType_t type,
+                                            int32_t flags);
