@@ -40,7 +40,7 @@ struct FrameTimes {
     int backEndMsec = 0;
 };
 
-/// Left, right, bottom, top and near. What lies behind any of them is out of view.
+/// Right, left, bottom, top and near. What lies behind any of them is out of view.
 using Frustum = std::array<cmPlane_t, 5>;
 
 struct refFunctions_t {

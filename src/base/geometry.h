@@ -1,6 +1,7 @@
 // Planes and axis-aligned boxes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,27 @@ constexpr void Bounds_Include(Bounds& box, Vec3 point) {
         if (!(point[axis] >= box.mins[axis])) box.mins[axis] = point[axis];
         if (point[axis] > box.maxs[axis]) box.maxs[axis] = point[axis];
     }
+}
+
+/// Whether the boxes have a point in common, if only on their surfaces.
+constexpr bool Bounds_Touch(const Bounds& a, const Bounds& b) {
+    return a.mins.x <= b.maxs.x && a.mins.y <= b.maxs.y && a.mins.z <= b.maxs.z && a.maxs.x >= b.mins.x &&
+           a.maxs.y >= b.mins.y && a.maxs.z >= b.mins.z;
+}
+
+/// The smallest box that holds both.
+constexpr Bounds Bounds_Union(Bounds a, const Bounds& b) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        a.mins[axis] = std::min(a.mins[axis], b.mins[axis]);
+        a.maxs[axis] = std::max(a.maxs[axis], b.maxs[axis]);
+    }
+    return a;
+}
+
+/// Bit i of `corner`, 0..7, chooses the maximum on axis i.
+constexpr Vec3 Bounds_Corner(const Bounds& box, int corner) {
+    return {corner & 1 ? box.maxs.x : box.mins.x, corner & 2 ? box.maxs.y : box.mins.y,
+            corner & 4 ? box.maxs.z : box.mins.z};
 }
 
 /// The radius of the sphere about the origin that holds the box.

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+
+#include "base/vec3.h"
 
 constexpr int WAVEFORM_TABLE_SIZE = 1024;
 using WaveformTable = std::array<float, WAVEFORM_TABLE_SIZE>;
@@ -15,3 +18,11 @@ struct WaveformTables {
     WaveformTable inverseSawtooth;
 };
 extern const WaveformTables waveformTables;
+
+/// The direction that model normals and the light grid pack into two angles of 256 steps a turn: from straight up,
+/// and about the vertical.
+inline Vec3 R_UnpackDirection(uint8_t polarAngle, uint8_t azimuth) {
+    const auto sine = [](uint8_t angle) { return waveformTables.sine[angle * (WAVEFORM_TABLE_SIZE / 256)]; };
+    const auto cosine = [sine](uint8_t angle) { return sine(static_cast<uint8_t>(angle + 64)); };
+    return {cosine(azimuth) * sine(polarAngle), sine(azimuth) * sine(polarAngle), cosine(polarAngle)};
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "api/renderer_records.h"
 #include "base/geometry.h"
 #include "base/path.h"
 #include "base/rotation.h"
@@ -38,9 +39,9 @@ static_assert(sizeof(Md3Vertex) == 8);
 
 struct Md3Surface : SurfaceOfType<SURFTYPE_MD3> {
     GamePath name;
-    std::span<int32_t> shaders;   // Handles, of which an entity's skin number picks one.
-    std::span<uint32_t> indexes;  // Three a triangle.
-    std::span<std::array<float, 2>> st;
+    std::span<shaderHandle_t> shaders;  // Of which an entity's skin number picks one.
+    std::span<uint32_t> indexes;        // Three a triangle.
+    std::span<TexCoord> st;
     std::span<Md3Vertex> frameVerts;  // Frame after frame.
 
     int numVerts() const { return static_cast<int>(st.size()); }

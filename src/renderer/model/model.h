@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "api/renderer_scene.h"
+#include "api/renderer_records.h"
 #include "base/path.h"
 #include "renderer/model/md3.h"
 
@@ -18,8 +18,8 @@ enum modelKind_t { MODEL_BAD, MODEL_BRUSH, MODEL_MD3, MODEL_MDR, MODEL_IQM };
 struct model_t {
     GamePath name;
     modelKind_t kind = MODEL_BAD;
-    int index = 0;     // Its handle.
-    int dataSize = 0;  // Bytes of hunk.
+    modelHandle_t index = 0;
+    int64_t dataSize = 0;  // Bytes of the files read into it.
     brushModel_t* brushModel = nullptr;
     std::array<const Md3Level*, MD3_LOD_COUNT> md3{};  // The most detailed first. None has fewer frames than that.
     const void* modelData = nullptr;                   // Of the skeletal kinds.
@@ -33,17 +33,17 @@ void R_InitModelRegistry();
 model_t* R_AllocModel();
 
 /// The empty model for a handle that is not in use.
-const model_t& R_ModelForHandle(int32_t handle);
+const model_t& R_ModelForHandle(modelHandle_t handle);
 
 /// Loads the model, in another format if need be. 0 when it cannot be had; such a name is not tried again.
-int32_t RE_RegisterModel(std::string_view name);
+modelHandle_t RE_RegisterModel(std::string_view name);
 
 /// False, with the tag at the origin and unturned, when the model lacks it. Frames are clamped to the model's.
-bool RE_InterpolateTag(tagOrientation_t& tag, int32_t handle, int startFrame, int endFrame, float fraction,
+bool RE_InterpolateTag(tagOrientation_t& tag, modelHandle_t handle, int startFrame, int endFrame, float fraction,
                        std::string_view tagName);
 
 /// Of the first frame; all zero for the empty model.
-Bounds RE_GetModelBounds(int32_t handle);
+Bounds RE_GetModelBounds(modelHandle_t handle);
 
 /// "modellist"
 void R_ListModels_f();

@@ -16,7 +16,7 @@ struct sceneLight_t {
     Vec3 color;
     float radius = 0;
     Vec3 localOrigin;  // In the frame last given to `R_DlightsToLocal`.
-    Vec3 localEnd;
+    Vec3 localEnd;     // The same as `localOrigin` for a point light.
     bool additive = false;
     bool linear = false;
     litSurfLink_t* litHead = nullptr;  // Sorted by key once the view is complete.

@@ -53,5 +53,6 @@ struct frameData_t {
     FrameList<sceneEntity_t> entities;
     FrameList<scenePoly_t> polys;
     FrameList<polyVertex_t> polyVerts;
+    std::span<sortedSurf_t> sortScratch;
 };
 inline frameData_t frameData;

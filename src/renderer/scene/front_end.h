@@ -29,9 +29,9 @@ struct FrontEndState {
     viewOrientation_t orientation;  // Of the entity being added, or of the world.
     int entityNum = WORLD_ENTITY_NUM;
 
-    int sceneCount = 0;
-    int frameSceneNum = 0;  // Scenes rendered in this frame.
-    uint32_t viewCount = 0;
+    int frameSceneNum = 0;   // Scenes rendered in this frame.
+    uint32_t viewCount = 0;  // Stamps the surfaces that a view, or a search for marks, has met.
+    Frustum mainFrustum;     // Of the last main view that had a world.
     FrontEndCounters counters;
     int msec = 0;  // Spent in `R_RenderScene`, until the frame's end takes it.
 };
@@ -41,7 +41,7 @@ inline FrontEndState frontEnd;
 void R_InitFrontEnd();
 
 /// Starts counting the scenes of a frame, which are for the given eye.
-void R_BeginSceneFrame(int stereoFrame);
+void R_BeginSceneFrame(stereoFrame_t eye);
 
-/// Empties the frame's lists, and the command list that points into them.
+/// Empties the frame's lists. The commands that point into them must have been run or dropped.
 void R_ResetFrameLists();

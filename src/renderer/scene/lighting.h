@@ -1,11 +1,16 @@
 // The light that falls on entities, from the world's light grid and the scene's dynamic lights.
 #pragma once
 
+#include <optional>
+
 #include "renderer/scene/scene.h"
+
+/// The values of `cg_shadows` that the renderer acts on.
+constexpr int SHADOWS_STENCIL = 2;
+constexpr int SHADOWS_PROJECTED = 3;
 
 /// Fills in the entity's light, unless that has been done for this scene.
 void R_ComputeEntityLighting(const activeScene_t& scene, sceneEntity_t& entity);
 
-/// The grid's light at a point, the direction being a unit vector towards it. False, with the outputs left alone,
-/// without a light grid or for a null pointer.
-bool RE_SampleLightGrid(const Vec3* point, Vec3* ambient, Vec3* directed, Vec3* direction);
+/// None without a light grid.
+std::optional<LightSample> RE_SampleLightGrid(Vec3 point);

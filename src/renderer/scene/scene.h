@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "api/renderer_scene.h"
+#include "api/renderer.h"
 #include "base/fixed_string.h"
 #include "renderer/scene/dlight.h"
 #include "renderer/scene/surface.h"
@@ -19,13 +19,13 @@ struct sceneEntity_t {
     Vec3 lightDirection;  // In the entity's frame, as is the shadow's.
     Vec3 shadowLightDirection;
     Vec3 ambientLight;  // 0..255.
-    std::array<uint8_t, 4> ambientLightBytes{};
+    Rgba ambientLightBytes{};
     Vec3 directedLight;
 };
 
 /// A fan of at least three vertexes.
 struct scenePoly_t : SurfaceOfType<SURFTYPE_POLY> {
-    int32_t shader = 0;  // A handle.
+    shaderHandle_t shader = 0;
     int fogIndex = 0;
     std::span<const polyVertex_t> verts;
 };
@@ -40,12 +40,12 @@ struct activeScene_t {
     float fovY = 0;
     Vec3 viewOrigin;
     Mat3 viewAxis;
-    int stereoFrame = 0;
+    stereoFrame_t stereoFrame = STEREO_CENTER;
     int32_t time = 0;  // Milliseconds.
     double floatTime = 0;
-    int32_t flags = 0;
-    std::array<uint8_t, 32> areaMask{};
-    std::array<FixedString<33>, 8> text;
+    uint32_t flags = 0;
+    std::array<uint8_t, SCENE_AREA_MASK_BYTES> areaMask{};
+    std::array<FixedString<SCENE_TEXT_LINE_SIZE + 1>, SCENE_TEXT_LINES> text;
 
     std::span<sceneEntity_t> entities;
     std::span<sceneLight_t> dlights;
@@ -58,12 +58,12 @@ struct activeScene_t {
 /// Leaves out of the next scene whatever has been added so far.
 void RE_NewScene();
 
-/// These ignore null pointers, and what does not fit into the frame.
-void RE_AddRefEntityToScene(const refEntity_t* entity, bool shaderTimeInMsec);
-void RE_AddPolyToScene(int32_t shader, int vertexCount, std::span<const polyVertex_t> vertexes, int polygonCount);
-void RE_AddDlightToScene(Vec3 origin, float radius, float red, float green, float blue);
-void RE_AddAdditiveDlightToScene(Vec3 origin, float radius, float red, float green, float blue);
-void RE_AddLinearLightToScene(Vec3 start, Vec3 end, float radius, float red, float green, float blue);
+/// These drop what does not fit into the frame.
+void RE_AddRefEntityToScene(const refEntity_t& entity, bool shaderTimeInMsec);
+void RE_AddPolyToScene(shaderHandle_t shader, int verticesPerPolygon, std::span<const polyVertex_t> vertices);
+void RE_AddDlightToScene(Vec3 origin, float radius, Vec3 color);
+void RE_AddAdditiveDlightToScene(Vec3 origin, float radius, Vec3 color);
+void RE_AddLinearLightToScene(Vec3 start, Vec3 end, float radius, Vec3 color);
 
 /// Queues the views of what was added since the last scene.
-void R_RenderScene(const sceneDef_t* definition);
+void R_RenderScene(const sceneDef_t& definition);

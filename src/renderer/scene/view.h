@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "api/renderer.h"
 #include "base/geometry.h"
 #include "renderer/scene/dlight.h"
 #include "renderer/scene/orientation.h"
@@ -22,8 +23,7 @@ struct ViewRect {
     bool operator==(const ViewRect&) const = default;
 };
 
-/// The right, left, bottom, top and near planes, facing inwards.
-using Frustum = std::array<cmPlane_t, 5>;
+/// The planes of a `Frustum` that come before its near plane.
 constexpr int FRUSTUM_SIDES = 4;
 
 struct viewDef_t {
@@ -42,7 +42,7 @@ struct viewDef_t {
     Frustum frustum;
     Bounds visibleBounds;
     float farPlane = 0;
-    int stereoFrame = 0;
+    stereoFrame_t stereoFrame = STEREO_CENTER;
     std::span<sceneLight_t> dlights;
 };
 

@@ -1,22 +1,50 @@
 // The world's lightmap images, and the colour change that all of a map's lighting goes through.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <span>
 
+#include "api/map_file.h"
+#include "api/renderer_records.h"
 #include "base/bytes.h"
 
-struct image_t;
+/// In an atlas each lightmap has a border, so that filtering does not reach its neighbours.
+constexpr int LIGHTMAP_BORDER = 2;
+constexpr int LIGHTMAPNUM_TILE = MAP_LIGHTMAP_SIZE + 2 * LIGHTMAP_BORDER;
 
-/// One image for each lightmap of the map, or for each atlas with `r_mergeLightmaps`. Empty without lightmaps.
-std::span<image_t* const> R_Lightmaps();
+constexpr int LIGHTMAP_BYTES = MAP_LIGHTMAP_SIZE * MAP_LIGHTMAP_SIZE * 3;
 
-/// The size of one lightmap in its image's texture coordinates.
-std::array<float, 2> R_LightmapScale();
+/// The size of each image that merged lightmaps are packed into.
+struct LightmapAtlas {
+    int width = MAP_LIGHTMAP_SIZE;
+    int height = MAP_LIGHTMAP_SIZE;
 
-/// Replaces the images by those of a map's lightmap lump.
+    int columns() const { return std::max(width / LIGHTMAPNUM_TILE, 1); }
+    int rows() const { return std::max(height / LIGHTMAPNUM_TILE, 1); }
+    int perAtlas() const { return columns() * rows(); }
+};
+
+/// The smallest that holds all the lightmaps, or else the largest that the driver takes.
+LightmapAtlas R_ChooseLightmapAtlas(int lightmapCount, int maxTextureSize);
+
+/// Where one of the map's lightmaps has gone.
+struct LightmapPlace {
+    int image;  // The lightmap index that shaders are asked for.
+    TexCoord offset{};
+    TexCoord scale{1, 1};
+
+    TexCoord map(TexCoord inLightmap) const {
+        return {inLightmap[0] * scale[0] + offset[0], inLightmap[1] * scale[1] + offset[1]};
+    }
+};
+
+/// Fills `renderer.lightmaps` from a map's lump: an image for each, or for each atlas with `r_mergeLightmaps`.
 void R_CreateLightmapImages(Bytes lump);
 
+/// A negative number, which names no lightmap, is passed on.
+LightmapPlace R_PlaceOfLightmap(int number);
+
+/// The size of one lightmap in its image's texture coordinates.
+TexCoord R_LightmapScale();
+
 /// Applies `r_mapOverBrightBits`, less what the display provides, and `r_mapGreyScale`. Alpha is kept.
-std::array<uint8_t, 4> R_ShiftLightColor(std::array<uint8_t, 4> color);
+Rgba R_ShiftLightColor(Rgba color);

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "api/renderer_scene.h"
+#include "api/renderer_records.h"
 #include "base/vec3.h"
 
 /// The convex `outline` may run either way round. Returns the number of fragments written; one that `points` has no

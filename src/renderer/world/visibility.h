@@ -8,8 +8,8 @@ struct activeScene_t;
 /// Without a world this is a drop error.
 worldNode_t& R_PointInLeaf(Vec3 point);
 
-/// Whether the second point may be visible from the first. False for a null pointer.
-bool RE_PointInPVS(const Vec3* from, const Vec3* to);
+/// Whether the second point may be visible from the first.
+bool RE_PointInPVS(Vec3 from, Vec3 to);
 
 /// Stamps the leaves that may be seen from `origin` and their ancestors, unless they are the last call's, and returns
 /// the stamp.
@@ -17,4 +17,6 @@ uint32_t R_MarkVisibleLeaves(const activeScene_t& scene, Vec3 origin);
 
 /// The cluster that the marking was made for; -1 before the first.
 int R_ViewCluster();
+
+/// Forgets the marking.
 void R_ResetViewCluster();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "api/map_file.h"
+#include "api/renderer_records.h"
 #include "base/bytes.h"
 #include "base/geometry.h"
 #include "base/path.h"
@@ -19,7 +20,7 @@ struct worldSurface_t {
     uint32_t visitStamp = 0;  // The view, or the search for marks, that last came by.
     int fogIndex = 0;         // 0 for none.
     shader_t* shader = nullptr;
-    uint32_t litViewStamp = 0;  // The view that last drew it for programmable dynamic lights.
+    uint32_t litViewStamp = 0;  // The view that last drew it.
     uint32_t litStamp = 0;      // The dynamic light's walk that last came by.
     Surface* data = nullptr;
 };
@@ -51,8 +52,8 @@ struct brushModel_t {
 struct worldFog_t {
     int brushNumber = 0;
     Bounds bounds;
-    std::array<uint8_t, 4> colorBytes{};
-    std::array<float, 4> color{};
+    Rgba colorBytes{};
+    FloatRgba color{};
     float fogTexScale = 0;
     std::array<float, 4> shaderParms{};  // The shader's colour and opaque depth.
     bool hasPlane = false;
@@ -93,14 +94,14 @@ struct bspWorld_t {
 /// Null until a load is complete.
 bspWorld_t* R_World();
 
-/// Forgets the world, its lightmaps and any outside visibility data.
+/// Forgets the world, what was marked visible in it, and any outside visibility data.
 void R_ResetWorld();
 
 /// Once for each registration. A file that cannot be used is a drop error.
 void RE_LoadWorldMap(std::string_view name);
 
-/// Rows that the next load uses in place of the map's own, in the map's sizes. They must outlast the world.
-void RE_SetExternalVisData(const uint8_t* rows);
+/// Rows that the next load uses in place of the map's own, if they are enough. They must outlast the world.
+void RE_SetExternalVisData(Bytes rows);
 
 /// Copies the next token of the entity text. False once at the end, after which it starts over.
 bool RE_NextEntityToken(std::span<char> buffer);

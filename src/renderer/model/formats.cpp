@@ -1,0 +1,27 @@
+#include "renderer/model/formats.h"
+
+#include <algorithm>
+
+#include "renderer/model/md3_format.h"
+
+namespace {
+
+constexpr ModelFormat FORMATS[] = {
+    {MODEL_MD3, "md3", R_RegisterMD3, R_AddMD3Surfaces, R_FindMD3Tag, R_MD3Bounds},
+};
+
+}  // namespace
+
+std::span<const ModelFormat> R_ModelFormats() { return FORMATS; }
+
+const ModelFormat* R_FormatOf(const model_t& model) {
+    const ModelFormat* format = std::ranges::find(FORMATS, model.kind, &ModelFormat::kind);
+    return format != std::end(FORMATS) ? format : nullptr;
+}
+
+tagOrientation_t R_BlendTags(const tagOrientation_t& start, const tagOrientation_t& end, float fraction) {
+    const auto blend = [fraction](Vec3 from, Vec3 to) { return (1 - fraction) * from + fraction * to; };
+    tagOrientation_t tag{blend(start.origin, end.origin), {}};
+    for (std::size_t i = 0; i < 3; ++i) tag.axis[i] = Normalized(blend(start.axis[i], end.axis[i]));
+    return tag;
+}

@@ -1,0 +1,36 @@
+// The file formats of models, each with what the registry and the view ask of it.
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "renderer/model/model.h"
+
+struct sceneEntity_t;
+
+/// A moment between two frames of an animation. The numbers come from a module and may be anything.
+struct FrameBlend {
+    int startFrame;
+    int endFrame;
+    float fraction;  // The weight of the end frame.
+};
+
+struct ModelFormat {
+    modelKind_t kind;
+    std::string_view extension;
+    /// Fills in the model's data, or prints what is wrong with the file.
+    bool (*load)(std::string_view fileName, model_t& model);
+    /// Adds the current entity, which wears the model, to the current view.
+    void (*addSurfaces)(sceneEntity_t& entity, const model_t& model);
+    std::optional<tagOrientation_t> (*findTag)(const model_t& model, FrameBlend frames, std::string_view name);
+    Bounds (*bounds)(const model_t& model);
+};
+
+/// In the order in which they are tried.
+std::span<const ModelFormat> R_ModelFormats();
+
+/// Null for the empty model and the world's submodels.
+const ModelFormat* R_FormatOf(const model_t& model);
+
+/// Interpolates in a straight line, then gives the axes back their length of 1.
+tagOrientation_t R_BlendTags(const tagOrientation_t& start, const tagOrientation_t& end, float fraction);
