@@ -1,0 +1,49 @@
+// The calls into subsystems that the executable does not link yet. Each goes when its subsystem arrives.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/function.h"
+#include "platform/system.h"
+
+// network/
+inline void Netchan_RegisterCvars(int32_t) {}
+inline void NET_Startup() {}
+inline void NET_FlushDelayedPackets() {}
+inline void MSG_ChangeVectors_f() {}
+inline bool NET_WaitForPackets(int microseconds) {
+    if (microseconds > 0) Sys_SleepMsec((microseconds + 999) / 1000);
+    return true;
+}
+
+// vm/
+inline void VM_Setup() {}
+inline void VM_ForceFreeBegin() {}
+inline void VM_ForceFreeEnd() {}
+
+// server/
+inline void SV_Initialize() {}
+inline void SV_Teardown(std::string_view) {}
+inline void SV_RunFrame(int) {}
+inline int SV_MsecUntilFrame() { return 8; }
+inline int SV_ServicePendingSends() { return 8; }
+inline void SV_AddDedicatedCommands() {}
+inline void SV_RemoveDedicatedCommands() {}
+
+// client/: keys and input devices
+inline void Key_RegisterCommands() {}
+inline void Key_WriteBindings(FunctionRef<void(std::string_view line)>) {}
+inline void IN_PollMouse() {}
+
+// client/: the rest
+inline void CL_Initialize() {}
+inline void CL_Shutdown(std::string_view, bool) {}
+inline void CL_RunFrame(int, int) {}
+inline bool CL_SkipFrameWait() { return false; }
+inline void CL_DisconnectIfRunning(bool) {}
+inline void CL_StopLevelModules() {}
+inline void CL_ClearLevelMemory() {}
+inline void CL_RestartLevelModules() {}
+inline void CL_StartModulesIfRunning() {}
+inline void CL_ReapplySystemInfoIfRestarting() {}

@@ -1,0 +1,46 @@
+#include "app/wiring.h"
+
+#include "app/command_line.h"
+#include "app/configuration.h"
+#include "app/lifecycle.h"
+#include "app/stand_ins.h"
+#include "core/command_args.h"
+#include "core/file_services.h"
+#include "filesystem/core_services.h"
+#include "filesystem/lifecycle.h"
+#include "platform/host.h"
+
+namespace {
+
+void ConnectPlatform() {
+    platformHooks = {
+        .quit =
+            [] {
+                Cmd_ClearArgs();
+                Com_Quit_f();
+            },
+        .shutDownClient = [](std::string_view reason) { CL_Shutdown(reason, true); },
+        .waitForPackets = [](int microseconds) { return !NET_WaitForPackets(microseconds); },
+    };
+}
+
+void ConnectCore() {
+    FS_ConnectToCore();
+    coreFiles.saveConfigIfChanged = Com_SaveConfigIfChanged;
+}
+
+void ConnectFilesystem() {
+    filesystemHooks = {
+        .applyStartupVariable = Com_ApplyStartupSets,
+        .isSafeMode = Com_CheckSafeMode,
+        .restartForGameDir = Com_RestartForGameDir,
+    };
+}
+
+}  // namespace
+
+void Com_ConnectSubsystems() {
+    ConnectPlatform();
+    ConnectCore();
+    ConnectFilesystem();
+}
