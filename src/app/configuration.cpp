@@ -22,7 +22,7 @@ void RunScript(std::string_view command) {
 
 fsHandle_t OpenEvenIfReadOnly(std::string_view path) {
     if (const fsHandle_t handle = FS_FOpenFileWrite(path)) return handle;
-    return FS_ClearReadOnly(path) ? FS_FOpenFileWrite(path) : 0;
+    return FS_MakeWritable(path) ? FS_FOpenFileWrite(path) : 0;
 }
 
 void Com_WriteConfigFile(std::string_view path) {

@@ -40,7 +40,8 @@ int MsecSpentOn(const Stage& stage) {
 bool TakeModified(cvar_t* variable) { return std::exchange(variable->modified, false); }
 
 void ApplyChangedSettings() {
-    if (TakeModified(comVars.viewlog) && !comVars.dedicated->enabled()) Sys_ShowConsole(comVars.viewlog->integer, false);
+    if (TakeModified(comVars.viewlog) && !comVars.dedicated->enabled())
+        Sys_ShowConsole(comVars.viewlog->integer, false);
     if (TakeModified(comVars.affinityMask)) Sys_ApplyAffinityMask(comVars.affinityMask->integer);
 }
 
@@ -51,7 +52,9 @@ int FrameRateLimit() {
 
 /// Handles packets as they come until `interval` has passed since the last frame began.
 void WaitOnSockets(int interval) {
-    const auto remaining = [&] { return interval - std::min(WrappingSub(Com_EventClock(), com_frameEventTime), interval); };
+    const auto remaining = [&] {
+        return interval - std::min(WrappingSub(Com_EventClock(), com_frameEventTime), interval);
+    };
     do {
         int sleep = remaining();
         if (comVars.svRunning->enabled()) sleep = std::min(sleep, SV_ServicePendingSends());
@@ -67,7 +70,8 @@ void WaitForFrame(bool skipWait) {
     if (skipWait || comVars.dedicated->enabled()) limiter.reset();
     if (skipWait) return;
     const int lastInterval = WrappingSub(com_frameEventTime, com_prevFrameTime);
-    WaitOnSockets(comVars.dedicated->enabled() ? SV_MsecUntilFrame() : limiter.nextInterval(lastInterval, FrameRateLimit()));
+    WaitOnSockets(comVars.dedicated->enabled() ? SV_MsecUntilFrame()
+                                               : limiter.nextInterval(lastInterval, FrameRateLimit()));
 }
 
 void BecomeClient() {

@@ -65,7 +65,7 @@ void ReadConfiguration() {
 }
 
 void StartHunk() {
-    if (FS_LoadStackDepth() != 0) {
+    if (FS_OutstandingLoads() != 0) {
         Com_RaiseError(ERR_FATAL, "Hunk initialization failed. File system load stack not zero");
     }
     Hunk_Init(PoolMegabytes("com_hunkMegs", "512", "128", "The size of the hunk memory segment"));

@@ -26,7 +26,8 @@ void Com_SpinFreeze_f() {
     }
 }
 
-constexpr CommandDefinition COMMANDS[]{{"error", Com_TestError_f}, {"crash", Com_ForceCrash_f}, {"freeze", Com_SpinFreeze_f}};
+constexpr CommandDefinition COMMANDS[]{
+    {"error", Com_TestError_f}, {"crash", Com_ForceCrash_f}, {"freeze", Com_SpinFreeze_f}};
 
 }  // namespace
 

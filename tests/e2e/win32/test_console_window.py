@@ -1,0 +1,36 @@
+"""The text console window."""
+
+from harness.engine import wait_until
+
+OUTPUT, INPUT, CLEAR_BUTTON, ARROW_UP = 100, 101, 3, 0x26
+
+
+def shows(window, control, text):
+    wait_until(lambda: text in window.control_text(control), lambda: f"{text!r} in {window.control_text(control)!r}")
+
+
+def test_typing_completion_and_history(start):
+    engine = start()
+    engine.send("/echo ^1red")
+    shows(engine.window, OUTPUT, "]/echo red\r\nred")
+    engine.window.type("writeco\t")
+    shows(engine.window, INPUT, "\\writeconfig ")
+    engine.window.type("x\r")
+    engine.quit()
+
+    window = start().window
+    for line in ("quit", "\\writeconfig x", "/echo ^1red"):
+        window.ask(f"key {ARROW_UP}")
+        assert window.control_text(INPUT) == line
+
+
+def test_output_keeps_the_newest_text_and_can_be_cleared(start, home):
+    (home / "pelvar/flood.cfg").write_text(f"echo {'x' * 100}\n" * 500)
+    engine = start()
+    engine.run("echo oldest; exec flood; exec flood; echo newest")
+    shows(engine.window, OUTPUT, "newest")
+    text = engine.window.control_text(OUTPUT)
+    assert "oldest" not in text and 20000 < len(text) < 65536
+
+    engine.window.ask(f"click {CLEAR_BUTTON}")
+    assert engine.window.control_text(OUTPUT) == ""
