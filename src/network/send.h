@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "network/address.h"
 #include "network/message/message.h"
+#include "platform/system.h"
 
 enum netSide_t : int32_t { NETSIDE_CLIENT, NETSIDE_SERVER };
 
@@ -23,7 +24,7 @@ bool NET_ReadLoopback(netSide_t side, netAddr_t& from, msg_t& message);
 void NET_QueueDelayedPacket(Bytes packet, const netAddr_t& to, int delayMsec);
 
 /// Sends the held packets that are due, in the order queued. Called once a frame.
-void NET_FlushDelayedPackets();
+void NET_FlushDelayedPackets(int32_t now = Sys_ElapsedMsec());
 
 /// Forgets the waiting packets of both kinds without freeing any, for a start on fresh zones.
 void NET_InitPacketQueues();

@@ -45,7 +45,7 @@ void MSG_Reset(msg_t& msg);
 void MSG_UseBitMode(msg_t& msg);
 
 void MSG_StartReadingBits(msg_t& msg);
-void MSG_StartReadingBytes(msg_t& msg);
+void MSG_StartReadingBytes(msg_t& msg, int offset = 0);
 
 /// A buffer too small for the contents is a drop error. The copy keeps the source's `maxsize`, so one in a smaller
 /// buffer may only be read or sent.
@@ -59,6 +59,13 @@ void MSG_WriteBitsRaw(msg_t& msg, int32_t value, int bits);
 
 /// A negative width extends the sign, as byte mode always does for 16 bits. Bits past the end read as 0.
 int32_t MSG_ReadBits(msg_t& msg, int bits);
+
+/// Writes one bit and returns it, for a writer that branches on it as its reader will.
+inline bool MSG_WriteFlag(msg_t& msg, bool flag) {
+    MSG_WriteBitsRaw(msg, flag, 1);
+    return flag;
+}
+inline bool MSG_ReadFlag(msg_t& msg) { return MSG_ReadBits(msg, 1) != 0; }
 
 void MSG_WriteU8(msg_t& msg, int32_t value);
 void MSG_WriteS8(msg_t& msg, int32_t value);

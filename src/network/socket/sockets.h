@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "network/address.h"
+#include "platform/socket.h"
 
 /// The bits of `net_enabled`.
 constexpr int32_t NETF_IPV4 = 1;
@@ -17,6 +18,9 @@ void NET_Startup();
 
 /// Opens or closes the sockets; open ones are reopened when one of their variables has changed.
 void NET_Configure(bool enable);
+
+/// The socket of IPv4 or of IPv6, which may be closed.
+const Socket& NET_SocketOf(AddressFamily family);
 
 /// A running server listens to the group in which clients look for servers nearby.
 void NET_JoinMulticast6();
