@@ -1,4 +1,5 @@
-// A thin layer over the system's sockets and name resolver. A call that fails leaves its cause in `Sys_LastSocketError`.
+// A thin layer over the system's sockets and name resolver. A call that fails leaves its cause in
+// `Sys_LastSocketError`.
 #pragma once
 
 #include <array>

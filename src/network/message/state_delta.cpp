@@ -1,5 +1,5 @@
-// Deltas of entity and player states. Both are a count of the leading fields that matter, then for each of those a change
-// bit and, on change, the new value.
+// Deltas of entity and player states. Both are a count of the leading fields that matter, then for each of those a
+// change bit and, on change, the new value.
 #include <bit>
 #include <cmath>
 

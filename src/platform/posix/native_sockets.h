@@ -84,7 +84,8 @@ inline int MakeNonBlocking(Handle handle) {
 inline int Wait(std::span<SocketWatch> watches, Readiness wanted, int64_t microseconds) {
     const short events = wanted == Readiness::Readable ? POLLIN : POLLOUT;
     std::array<pollfd, MAX_SOCKET_WATCHES> polled{};
-    for (std::size_t i = 0; i < watches.size(); ++i) polled.at(i) = {static_cast<Handle>(watches[i].socket->handle()), events};
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        polled.at(i) = {static_cast<Handle>(watches[i].socket->handle()), events};
 
     const timespec timeout{microseconds / 1'000'000, microseconds % 1'000'000 * 1000};
     const int result = ppoll(polled.data(), watches.size(), &timeout, nullptr);
