@@ -1,6 +1,7 @@
 // What the platform layer asks of the engine above it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,8 @@ struct PlatformHooks {
     Hook<void(std::string_view reason)> shutDownClient;
     /// Waits for packets and handles them; true when any came.
     Hook<bool(int microseconds)> waitForPackets;
+    /// Replaces the clock of `Sys_ElapsedMsec`; tests set the time with it.
+    Hook<int32_t()> clock;
 };
 inline PlatformHooks platformHooks;
 

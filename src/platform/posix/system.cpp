@@ -17,6 +17,7 @@
 void Sys_PlatformInit() { Cvar_ForceSet("arch", "linux"); }
 
 int32_t Sys_ElapsedMsec() {
+    if (platformHooks.clock) return platformHooks.clock();
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return static_cast<int32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());

@@ -49,6 +49,7 @@ void Sys_PlatformInit() {
 }
 
 int32_t Sys_ElapsedMsec() {
+    if (platformHooks.clock) return platformHooks.clock();
     static const DWORD start = timeGetTime();
     return static_cast<int32_t>(timeGetTime() - start);
 }
