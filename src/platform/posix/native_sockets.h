@@ -1,4 +1,4 @@
-// Where BSD sockets differ from Winsock. Only "platform/socket.cpp" includes this.
+// Where BSD sockets differ from Winsock. In the engine, only "platform/socket.cpp" includes this.
 #pragma once
 
 #include <netdb.h>

@@ -1,4 +1,4 @@
-// Where Winsock differs from BSD sockets. Only "platform/socket.cpp" includes this.
+// Where Winsock differs from BSD sockets. In the engine, only "platform/socket.cpp" includes this.
 #pragma once
 
 #include <winsock2.h>
