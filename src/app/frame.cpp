@@ -9,6 +9,8 @@
 #include "core/engine_state.h"
 #include "core/events.h"
 #include "core/print.h"
+#include "network/send.h"
+#include "network/socket/sockets.h"
 #include "platform/console.h"
 #include "platform/system.h"
 #include "platform/window_state.h"

@@ -10,6 +10,7 @@
 #include "app/wiring.h"
 #include "core/engine_state.h"
 #include "core/error.h"
+#include "network/socket/sockets.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/host.h"

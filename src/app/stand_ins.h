@@ -5,17 +5,6 @@
 #include <string_view>
 
 #include "base/function.h"
-#include "platform/system.h"
-
-// network/
-inline void Netchan_RegisterCvars(int32_t) {}
-inline void NET_Startup() {}
-inline void NET_FlushDelayedPackets() {}
-inline void MSG_ChangeVectors_f() {}
-inline bool NET_WaitForPackets(int microseconds) {
-    if (microseconds > 0) Sys_SleepMsec((microseconds + 999) / 1000);
-    return true;
-}
 
 // vm/
 inline void VM_Setup() {}

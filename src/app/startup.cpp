@@ -21,6 +21,8 @@
 #include "core/zone.h"
 #include "filesystem/lifecycle.h"
 #include "filesystem/whole_file.h"
+#include "network/channel/channel.h"
+#include "network/message/delta.h"
 #include "platform/console.h"
 #include "platform/system.h"
 

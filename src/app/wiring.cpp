@@ -5,9 +5,12 @@
 #include "app/lifecycle.h"
 #include "app/stand_ins.h"
 #include "core/command_args.h"
+#include "core/events.h"
 #include "core/file_services.h"
 #include "filesystem/core_services.h"
 #include "filesystem/lifecycle.h"
+#include "network/dispatch.h"
+#include "network/socket/sockets.h"
 #include "platform/host.h"
 
 namespace {
@@ -27,6 +30,7 @@ void ConnectPlatform() {
 void ConnectCore() {
     FS_ConnectToCore();
     coreFiles.saveConfigIfChanged = Com_SaveConfigIfChanged;
+    eventHooks.deliverLoopbackPackets = NET_DeliverLoopbackPackets;
 }
 
 void ConnectFilesystem() {

@@ -86,7 +86,9 @@ void Mistreat(std::mt19937& random, std::vector<ByteVector>& packets) {
     for (const ByteVector& packet : packets) {
         const uint32_t fate = random() % 40;
         arrived.insert(arrived.end(), fate == 0 ? 0 : fate < 4 ? 2 : 1, packet);
-        if (fate == 4) std::swap(arrived.back(), arrived[arrived.size() - 1 - random() % std::min<std::size_t>(arrived.size(), 8)]);
+        if (fate == 4)
+            std::swap(arrived.back(),
+                      arrived[arrived.size() - 1 - random() % std::min<std::size_t>(arrived.size(), 8)]);
     }
     packets = arrived;
 }

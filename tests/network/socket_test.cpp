@@ -100,8 +100,8 @@ TEST_F(AddressTest, PrivateRangesAndOwnNetworksAreLocal) {
                              "febf::1", "fdff::1", "198.51.100.200", "2001:db8:5::"}) {
         EXPECT_TRUE(NET_AddressIsLocalNetwork(Address(text))) << text;
     }
-    for (const char* text : {"11.0.0.1", "172.15.255.1", "172.32.0.1", "192.169.0.1", "252.0.0.1", "fec0::1", "a00::",
-                             "198.51.101.7", "2001:db9::"}) {
+    for (const char* text : {"11.0.0.1", "172.15.255.1", "172.32.0.1", "192.169.0.1", "252.0.0.1", "fec0::1",
+                             "a00::", "198.51.101.7", "2001:db9::"}) {
         EXPECT_FALSE(NET_AddressIsLocalNetwork(Address(text))) << text;
     }
 
@@ -211,7 +211,8 @@ TEST_F(SocketTest, AHandlerMayCloseTheSocketsUnderTheReader) {
 TEST_F(SocketTest, DropsimLosesItsShareUnlessOutOfRange) {
     NET_Startup();
     const Peer peer;
-    const std::tuple<const char*, int, int> cases[] = {{"0", 200, 200}, {"25", 120, 180}, {"100", 0, 1}, {"150", 200, 200}};
+    const std::tuple<const char*, int, int> cases[] = {
+        {"0", 200, 200}, {"25", 120, 180}, {"100", 0, 1}, {"150", 200, 200}};
     for (const auto& [percent, fewest, most] : cases) {
         Cvar_ForceSet("net_dropsim", percent);
         for (int i = 0; i < 200; ++i) {
@@ -263,7 +264,8 @@ TEST_F(SocketTest, AJoinedGroupIsHeardOnTheWildcardSocketOrOnASeparateOne) {
     // With no hops to go, the datagram stays on this machine.
     const Socket sender = Socket::Udp(AddressFamily::Ipv6);
     constexpr int HOPS = 0;
-    setsockopt(static_cast<native::Handle>(sender.handle()), IPPROTO_IPV6, IPV6_MULTICAST_HOPS, AsText(BytesOf(HOPS)).data(), sizeof(HOPS));
+    setsockopt(static_cast<native::Handle>(sender.handle()), IPPROTO_IPV6, IPV6_MULTICAST_HOPS,
+               AsText(BytesOf(HOPS)).data(), sizeof(HOPS));
 
     for (const std::string_view host : {"::", "::1"}) {
         Cvar_ForceSet("net_ip6", host);
@@ -288,7 +290,8 @@ TEST_F(SocketTest, ABadGroupTurnsMulticastOff) {
     EXPECT_THAT(TakeOutput(), Not(HasSubstr("Incorrect multicast")));
     EXPECT_THAT(NET_MulticastGroup().address, testing::ResultOf([](auto a) { return a[0] << 8 | a[1]; }, 0xFF04));
 
-    EXPECT_THAT(RunConsole("net_mcast6addr \"\"; net_restart\n"), HasSubstr("please set cvar net_mcast6addr to a sane"));
+    EXPECT_THAT(RunConsole("net_mcast6addr \"\"; net_restart\n"),
+                HasSubstr("please set cvar net_mcast6addr to a sane"));
     EXPECT_EQ(Cvar_IntByName("net_enabled"), 3 | NETF_NO_MULTICAST6);
     NET_JoinMulticast6();
     Sys_SendPacket({}, {ADR_MULTICAST6});

@@ -58,8 +58,9 @@ protected:
 };
 
 TEST_F(SocksTest, TheHandshakeOffersALoginOnlyWhenThereIsOne) {
-    const std::string associate = "\5\3\0\1\0\0\0\0"s + std::string(AsText(BytesOf(
-        NET_SockaddrToAddress(NET_SocketOf(AddressFamily::Ipv4).localAddress()).port)));
+    const std::string associate =
+        "\5\3\0\1\0\0\0\0"s +
+        std::string(AsText(BytesOf(NET_SockaddrToAddress(NET_SocketOf(AddressFamily::Ipv4).localAddress()).port)));
     EXPECT_THAT(connect({NO_LOGIN, granted()}), ElementsAre("\5\1\0"s, associate));
     EXPECT_EQ(NET_SocksRelay(), relay.socket.localAddress());
 
