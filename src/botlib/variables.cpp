@@ -43,7 +43,8 @@ const BotVariable* BotVar_Find(std::string_view name) { return Find(name); }
 
 std::string_view BotVar_GetText(std::string_view name) {
     const BotVariable* variable = Find(name);
-    return variable ? std::string_view(variable->text) : "";
+    if (!variable) return "";
+    return variable->text;
 }
 
 float BotVar_GetNumber(std::string_view name) {
