@@ -4,9 +4,12 @@ Stairs and a ramp climb to the courtyard's north ledge, from which a gallery lea
 Every fixed solid keeps x and y on multiples of 64, which keeps the bots' navigation small.
 """
 
+from pathlib import Path
+
+from ..lighting import Sky, bake
 from .compiler import compile_map
-from .level import Entity, Level, box, cylinder, ramp, stairs
-from .materials import AREA_PORTAL, PLAYER_CLIP, Material, SurfaceFlags, liquid
+from .level import SIDES, Entity, Level, box, cylinder, ramp, stairs
+from .materials import AREA_PORTAL, PLAYER_CLIP, Contents, Material, SurfaceFlags, liquid
 from .rooms import Room, enclose
 
 BRICK = Material("textures/yard/brick")
@@ -20,6 +23,9 @@ METAL = Material("textures/yard/metal", flags=SurfaceFlags.METAL_STEPS)
 DOOR = Material("textures/yard/door", flags=SurfaceFlags.METAL_STEPS)
 SKY = Material("textures/yard/sky", flags=SurfaceFlags.SKY | SurfaceFlags.NO_IMPACT | SurfaceFlags.NO_LIGHTMAP)
 WATER = liquid("textures/yard/water")
+MIST = liquid("textures/yard/mist", Contents.FOG)
+MIRROR = Material("textures/yard/mirror", Contents(0), SurfaceFlags.NON_SOLID | SurfaceFlags.NO_LIGHTMAP, tile=256)
+MIRROR_FRAME = Material(TRIM.shader, Contents(0), SurfaceFlags.NON_SOLID, TRIM.tile)
 
 WALL_HEIGHT = 320
 UPSTAIRS = 128
@@ -43,18 +49,20 @@ ITEM_HEIGHT = 16
 
 WARM_LIGHT = (1, 0.85, 0.65)
 COOL_LIGHT = (0.65, 0.85, 1)
+AFTERNOON = Sky(sun_direction=(0.45, -0.3, 0.75), sunlight=(0.76, 0.62, 0.42), skylight=(0.14, 0.2, 0.32))
 
 
 def files():
-    yield "maps/yard.bsp", compile_map(level()).to_bytes()
+    yield "maps/yard.bsp", bake(compile_map(level()), AFTERNOON).to_bytes()
+    yield "scripts/yard_optics.shader", Path(__file__).with_name("yard_optics.shader").read_bytes()
 
 
 def level():
     return Level(
-        brushes=[*enclose(ROOMS), *_courtyard(), *_bath_house(), *_vault()],
+        brushes=[*enclose(ROOMS), *_courtyard(), *_bath_house(), *_mirror(), *_vault()],
         patches=[cylinder((-512, -512, 0), 128, WALL_HEIGHT, BRICK, first_quarter=0, quarters=1),
                  cylinder((512, -512, 0), 128, WALL_HEIGHT, BRICK, first_quarter=1, quarters=1)],
-        entities=[_door(), *_starts(), *_items(), *_lights()],
+        entities=[_door(), Entity("misc_mirror", origin=(-896, -496, 96)), *_starts(), *_items(), *_lights()],
         worldspawn={"message": "The Yard"},
     )
 
@@ -82,11 +90,19 @@ def _courtyard():
 def _bath_house():
     return [
         box(POOL.mins, (-704, 64, -8), WATER),
+        box((-1216, -512, -96), (-576, 320, 20), MIST, faces=dict.fromkeys(SIDES[:-1])),
         *stairs((-1024, -64, -96), (-704, 64, -16), "+x", 5, TILES),
         box((-1216, 192, UPSTAIRS - 16), (-576, 320, UPSTAIRS), PLANKS, detail=True),
         *stairs((-1216, -256, 0), (-1088, 192, UPSTAIRS - 16), "+y", 7, TRIM, faces={"+z": PLANKS}),
         *(_pillar(x, 192, UPSTAIRS - 16) for x in (-1024, -768)),
     ]
+
+
+def _mirror():
+    """On the bath house's south wall. It reflects while a module puts a portal entity where "misc_mirror" is."""
+    glass = box((-1024, -512, 32), (-768, -510, 160), MIRROR, faces={side: None for side in SIDES if side != "+y"})
+    frame = glass.bounds.grown(8).with_range(1, -512, -508).without([glass.bounds.with_range(1, -512, -508)])
+    return [glass, *(box(*bar, MIRROR_FRAME, faces={"-y": None}) for bar in frame)]
 
 
 def _vault():
@@ -120,7 +136,7 @@ def _items():
 
 
 def _lights():
-    lamps = [((0, -64, 288), 500, WARM_LIGHT), ((-448, -256, 160), 150, WARM_LIGHT),
+    lamps = [((-448, -256, 160), 150, WARM_LIGHT),
              ((448, -192, 160), 150, WARM_LIGHT), ((-736, 448, 256), 200, WARM_LIGHT),
              ((-896, -320, 240), 350, WARM_LIGHT), ((-896, 96, 256), 350, WARM_LIGHT),
              ((-864, 256, 80), 120, WARM_LIGHT), ((-864, -160, -48), 160, COOL_LIGHT),
