@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/error.h"
 
@@ -24,6 +25,28 @@ bool SameLetter(char a, char b) { return ToLower(a) == ToLower(b); }
 bool HasLargerByte(std::string_view second, std::string_view first) {
     const auto [left, right] = std::ranges::mismatch(first, second);
     return left != first.end() && right != second.end() && static_cast<int8_t>(*right) > static_cast<int8_t>(*left);
+}
+
+/// A stable sort, descending, that takes each string as the shortest one in the list that it begins with.
+void SortByShortestPrefix(std::span<std::string> strings) {
+    struct Keyed {
+        std::string_view key;
+        std::string* string;
+    };
+    std::vector<Keyed> order;
+    for (std::string& string : strings) order.push_back({string, &string});
+
+    std::ranges::sort(order, {}, &Keyed::key);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (order[i].key.starts_with(order[i - 1].key)) order[i].key = order[i - 1].key;
+    }
+    std::ranges::sort(order, [](const Keyed& a, const Keyed& b) {
+        return a.key == b.key ? a.string < b.string : HasLargerByte(a.key, b.key);
+    });
+
+    std::vector<std::string> sorted;
+    for (const Keyed& keyed : order) sorted.push_back(std::move(*keyed.string));
+    std::ranges::move(sorted, strings.begin());
 }
 
 }  // namespace
@@ -147,7 +170,9 @@ int Com_FieldSplit(std::string_view text, std::span<std::string_view> fields, ch
 void Com_SortStringList(std::span<std::string> strings, bool quick) {
     if (quick) return std::sort(strings.begin(), strings.end());
 
-    // Letting a prefix keep its place is no strict ordering, so no other algorithm gives this order.
+    // Letting a prefix keep its place is no strict ordering, so only swapping neighbours gives this order. The swaps
+    // lead to the same end in whatever sequence they are made, so most of them can be made at once beforehand.
+    SortByShortestPrefix(strings);
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (std::size_t i = 1; i < strings.size(); ++i) {

@@ -56,6 +56,23 @@ TEST_F(Files, BelowARootComeFromHomeThenBaseThenSteam) {
     }
 }
 
+TEST_F(Files, ShowTheirSystemPathsForDebugging) {
+    Cvar_ForceSet("fs_debug", "1");
+    FS_WriteFile("a/b", {});
+    FS_Rename("a/b", "c");
+    Contents("c");
+    Contents("ONE");
+    FS_SV_FOpenFileRead("none");
+    const std::string home = disk.path("home");
+    EXPECT_THAT(TakeOutput(),
+                testing::StartsWith("FS_FOpenFileWrite: " + home + "\\main\\a\\b\n" +                     //
+                                    "FS_Rename: " + home + "\\main\\a\\b --> " + home + "\\main\\c\n" +  //
+                                    "FS_FOpenFileRead: c (found in '" + home + "/main')\n" +              //
+                                    "FS_FOpenFileRead: one (found in '" + disk.path("base") + "\\main\\a.pk3')\n" +
+                                    "FS_SV_FOpenFileRead (fs_homepath): " + home + "\\none\n" +
+                                    "FS_SV_FOpenFileRead (fs_basepath): "));
+}
+
 TEST_F(Files, TellWhichArchiveTheyCameFrom) {
     installArchive("base/main/b.pk3", {{"three", "3"}});
     FS_RestartCmd_f();

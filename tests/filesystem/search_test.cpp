@@ -1,4 +1,7 @@
 // The search path: its order, its starts and restarts, pure servers, and listings.
+#include <random>
+
+#include "base/text.h"
 #include "core/completion.h"
 #include "core/file_services.h"
 #include "filesystem/installation_test.h"
@@ -352,6 +355,28 @@ TEST_F(Listings, FillAModulesBufferWithWholeNames) {
         EXPECT_EQ(FS_ListIntoBuffer("maps", "bsp", buffer), count) << size;
         const std::string expected = std::array{"\0"s, "x.bsp\0"s, "x.bsp\0sub/y.bsp\0"s}[std::min(count, 2)];
         EXPECT_THAT(std::string(buffer.begin(), buffer.end()), testing::StartsWith(expected.substr(0, size)));
+    }
+}
+
+TEST(LooseListingOrder, IsThatOfSwappingNeighbours) {
+    const auto goesFirst = [](std::string_view a, std::string_view b) {
+        const auto [inA, inB] = std::ranges::mismatch(a, b);
+        return inA != a.end() && inB != b.end() && *inA > *inB;
+    };
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        FileList names(random() % 20);
+        for (std::string& name : names) {
+            for (int length = 1 + random() % 4; length > 0; --length) name += "ab\xE9"[random() % 3];
+        }
+        FileList expected = names;
+        for (std::size_t pass = 0; pass < names.size() * names.size(); ++pass) {
+            for (std::size_t i = 1; i < expected.size(); ++i) {
+                if (goesFirst(expected[i], expected[i - 1])) expected[i].swap(expected[i - 1]);
+            }
+        }
+        Com_SortStringList(names, false);
+        ASSERT_EQ(names, expected);
     }
 }
 
