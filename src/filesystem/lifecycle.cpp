@@ -50,6 +50,7 @@ void DropPureList() {
 
 [[noreturn]] void FallBackToLastGame() {
     if (fsLastValidBase.empty()) Com_RaiseError(ERR_FATAL, "Couldn't load default.cfg");
+    FS_ClearSearchPath();  // Or the restart would save a configuration into the game that failed.
     DropPureList();
     Cvar_ForceSet("fs_basepath", std::exchange(fsLastValidBase, {}));
     Cvar_ForceSet("fs_game", std::exchange(fsLastValidGame, {}));

@@ -88,10 +88,11 @@ def test_fatal_error_is_shown_and_ends_as_a_failure(start, commands, variables, 
     start(*commands, ready=False, developer=1, **variables).expect_fatal_error(text)
 
 
-def test_game_restart_works_again_after_it_failed(start, home):
+def test_game_restart_works_again_after_it_failed(start, home, tmp_path):
+    (home / "pelvar/default.cfg").write_text("echo defaults")
     (home / "other").mkdir()
     (home / "other/default.cfg").write_text("echo other defaults")
-    engine = start()
+    engine = start(base=tmp_path / "nothing")  # The sample's base game has defaults for any game.
     engine.send("game_restart nowhere")
     engine.expect("ERROR: Invalid game folder")
     engine.send("game_restart other")

@@ -65,9 +65,9 @@ TEST_F(Files, ShowTheirSystemPathsForDebugging) {
     FS_SV_FOpenFileRead("none");
     const std::string home = disk.path("home");
     EXPECT_THAT(TakeOutput(),
-                testing::StartsWith("FS_FOpenFileWrite: " + home + "\\main\\a\\b\n" +                     //
+                testing::StartsWith("FS_FOpenFileWrite: " + home + "\\main\\a\\b\n" +                    //
                                     "FS_Rename: " + home + "\\main\\a\\b --> " + home + "\\main\\c\n" +  //
-                                    "FS_FOpenFileRead: c (found in '" + home + "/main')\n" +              //
+                                    "FS_FOpenFileRead: c (found in '" + home + "/main')\n" +             //
                                     "FS_FOpenFileRead: one (found in '" + disk.path("base") + "\\main\\a.pk3')\n" +
                                     "FS_SV_FOpenFileRead (fs_homepath): " + home + "\\none\n" +
                                     "FS_SV_FOpenFileRead (fs_basepath): "));
