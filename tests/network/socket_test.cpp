@@ -184,8 +184,8 @@ TEST_F(SocketTest, ATakenPortIsPassedOverAndRestartsFollowTheVariables) {
 
     RunConsole("net_restart\n");
     EXPECT_EQ(RunConsole("net_dropsim 1; net_restart\n"), "");
-    EXPECT_THAT(RunConsole("net_ip 203.0.113.1; net_restart\n"),
-                HasSubstr("bind: WSAEADDRNOTAVAIL\nWARNING: Couldn't bind to a v4 ip address.\n"));
+    EXPECT_THAT(RunConsole("net_ip no..such; net_restart\n"),
+                HasSubstr("Unknown host.\nWARNING: Couldn't bind to a v4 ip address.\n"));
     RunConsole("net_ip 127.0.0.1; net_restart\n");
     EXPECT_TRUE(NET_SocketOf(AddressFamily::Ipv4));
 
