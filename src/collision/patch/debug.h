@@ -21,7 +21,7 @@ void CM_DrawDebugSurface(DebugPolygonDrawer drawPoly);
 /// Makes this the patch to draw, unless `r_debugSurfaceUpdate` is off.
 void CM_NoteFacetHit(const patchFacets_t& patch, const patchFacet_t& facet);
 
-/// Keeps the corners of the map's first grid cell that one of its own borders cuts through.
+/// Keeps the corners of the first grid cell ever that one of its own borders cuts through.
 void CM_NoteMixedCell(const std::array<Vec3, 4>& corners);
 
 /// Forgets the patch, which goes with its map.
