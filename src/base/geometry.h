@@ -50,6 +50,9 @@ constexpr cmPlane_t Plane_Make(Vec3 normal, float distance) {
     return plane;
 }
 
+/// The same plane, facing the other way.
+constexpr cmPlane_t Plane_Flipped(const cmPlane_t& plane) { return Plane_Make(-plane.normal, -plane.distance); }
+
 /// The plane from whose front the points run clockwise; none when they lie on a line.
 std::optional<cmPlane_t> Plane_FromTriangle(Vec3 a, Vec3 b, Vec3 c);
 
@@ -70,6 +73,11 @@ constexpr void Bounds_Include(Bounds& box, Vec3 point) {
 constexpr bool Bounds_Touch(const Bounds& a, const Bounds& b) {
     return a.mins.x <= b.maxs.x && a.mins.y <= b.maxs.y && a.mins.z <= b.maxs.z && a.maxs.x >= b.mins.x &&
            a.maxs.y >= b.mins.y && a.maxs.z >= b.mins.z;
+}
+
+/// The box with `margin` added on every side.
+constexpr Bounds Bounds_Widened(const Bounds& box, float margin) {
+    return {box.mins - Splat(margin), box.maxs + Splat(margin)};
 }
 
 /// The smallest box that holds both.

@@ -36,6 +36,9 @@ inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) &
 /// The same number on all three axes.
 constexpr Vec3 Splat(float value) { return {value, value, value}; }
 
+/// Each component without its sign.
+inline Vec3 Abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+
 /// Scales `v` to length 1 and returns its former length. A zero vector stays as it is.
 inline float Vec3_Normalize(Vec3& v) {
     const float length = Length(v);

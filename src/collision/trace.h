@@ -23,10 +23,7 @@ int32_t CM_ContentsAtPointXform(Vec3 point, cmHandle_t handle, Vec3 origin, Vec3
 constexpr float BOUNDS_SLACK = 0.25f;
 
 constexpr bool CM_BoxesOverlap(const Bounds& a, const Bounds& b) {
-    const Vec3 low = b.mins - Splat(BOUNDS_SLACK);
-    const Vec3 high = b.maxs + Splat(BOUNDS_SLACK);
-    return !(low.x > a.maxs.x || low.y > a.maxs.y || low.z > a.maxs.z || high.x < a.mins.x || high.y < a.mins.y ||
-             high.z < a.mins.z);
+    return Bounds_Touch(a, Bounds_Widened(b, BOUNDS_SLACK));
 }
 
 constexpr bool CM_PointInBox(const Bounds& box, Vec3 point) { return CM_BoxesOverlap(box, {point, point}); }

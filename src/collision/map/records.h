@@ -22,6 +22,11 @@ using cmShader_t = mapShader_t;
 struct cmNode_t {
     const cmPlane_t* plane;
     std::array<int32_t, 2> children;  // As in the file.
+
+    /// Positive in front of the plane.
+    float distanceTo(Vec3 point) const {
+        return plane->axisType < PLANE_NON_AXIAL ? point[plane->axisType] - plane->distance : plane->distanceTo(point);
+    }
 };
 
 struct cmBrushSide_t {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "base/number.h"
 #include "collision/patch/borders.h"
 #include "collision/patch/debug.h"
 #include "collision/patch/grid.h"

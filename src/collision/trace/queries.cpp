@@ -28,10 +28,7 @@ traceSweep_t BeginSweep(Vec3 start, Vec3 end, const CenteredBox& box, int32_t co
                        .contentMask = contentMask,
                        .result = {.moveFraction = 1},
                        .capsule = capsule};
-    const auto [low, high] = box.size;
-    for (std::size_t bits = 0; bits < sweep.offsets.size(); ++bits) {
-        sweep.offsets[bits] = {(bits & 1 ? high : low).x, (bits & 2 ? high : low).y, (bits & 4 ? high : low).z};
-    }
+    for (int bits = 0; bits < std::ssize(sweep.offsets); ++bits) sweep.offsets[bits] = Bounds_Corner(box.size, bits);
     sweep.updateBounds();
     return sweep;
 }

@@ -54,7 +54,7 @@ struct traceSweep_t {
 
     /// Works out `bounds` from the move and the shape.
     void updateBounds() {
-        bounds = {Min(start, end), Max(start, end)};
+        bounds = Bounds_Union({start, start}, {end, end});
         if (capsule.use) {
             const Vec3 reach = Abs(capsule.offset);
             bounds = Bounds_Widened({bounds.mins - reach, bounds.maxs + reach}, capsule.radius);
