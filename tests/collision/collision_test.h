@@ -18,7 +18,8 @@ inline traceResult_t TraceWorld(Vec3 start, Vec3 end, const Bounds& box = RAY, b
 
 MATCHER_P2(IsWithin, tolerance, expected, "") {
     *result_listener << Formatted<256>("(%g %g %g) against (%g %g %g)", arg.x, arg.y, arg.z, expected.x, expected.y,
-                                       expected.z).view();
+                                       expected.z)
+                            .view();
     return Distance(arg, expected) <= tolerance;
 }
 

@@ -75,7 +75,10 @@ TEST_F(MapTest, ABadMapIsADropErrorThatLeavesNoMap) {
         {"CM_LoadMap: m has truncated header", [](M& m) { m.bytes.resize(143); }},
         {"CM_LoadMap: m has wrong version number (46 should be 48)", [](M& m) { m.at<int32_t>(4) = 46; }},
         {"CM_LoadMap: m has wrong lump[16] size/offset", [](M& m) { m.bytes.pop_back(); }},
-        {"wrong lump[4] size/offset", [](M& m) { m.lump(LUMP_LIGHTGRID) = {INT32_MAX, INT32_MAX}; }},
+        {"wrong lump[4] size/offset",
+         [](M& m) {
+             m.lump(LUMP_LIGHTGRID) = {INT32_MAX, INT32_MAX};
+         }},
         {"wrong lump[1] size/offset", [](M& m) { m.lump(LUMP_ENTITIES).length = -1; }},
 
         {"CMod_LoadShaders: map with no shaders", [](M& m) { m.lump(LUMP_SHADERS).length = 0; }},
@@ -89,14 +92,17 @@ TEST_F(MapTest, ABadMapIsADropErrorThatLeavesNoMap) {
         {"CMod_LoadLeafs: MAX_MAP_AREAS exceeded", [](M& m) { m.leaf().area = 256; }},
         {"CMod_LoadLeafs: bad cluster", [](M& m) { m.leaf().cluster = INT32_MAX; }},
         {"CMod_LoadLeafs: bad brush range", [](M& m) { m.leaf().numLeafBrushes = -1; }},
-        {"CMod_LoadLeafs: bad surface range", [](M& m) { m.leaf().firstMarkIndex = m.leaf().numMarkIndexes = INT32_MAX; }},
+        {"CMod_LoadLeafs: bad surface range",
+         [](M& m) { m.leaf().firstMarkIndex = m.leaf().numMarkIndexes = INT32_MAX; }},
         {"CMod_LoadLeafSurfaces: bad surface: -1", [](M& m) { m.record<int32_t>(LUMP_LEAFSURFACES) = -1; }},
         {"CMod_LoadBrushSides: bad planeNum: 999", [](M& m) { m.side().planeNum = 999; }},
         {"CMod_LoadBrushSides: bad shaderNum: -1", [](M& m) { m.side().shaderNum = -1; }},
         {"CMod_LoadBrushes: bad shaderNum: 3", [](M& m) { m.brush().shaderNum = 3; }},
         {"CMod_LoadBrushes: brush with 5 sides", [](M& m) { m.brush().numSides = 5; }},
-        {"CMod_LoadBrushes: bad side range", [](M& m) { m.brush().firstSide = m.lump(LUMP_BRUSHSIDES).length / 8 - 5; }},
-        {"CMod_LoadSubmodels: MAX_SUBMODELS exceeded", [](M& m) { m.replace(LUMP_MODELS, std::vector<mapModel_t>(257)); }},
+        {"CMod_LoadBrushes: bad side range",
+         [](M& m) { m.brush().firstSide = m.lump(LUMP_BRUSHSIDES).length / 8 - 5; }},
+        {"CMod_LoadSubmodels: MAX_SUBMODELS exceeded",
+         [](M& m) { m.replace(LUMP_MODELS, std::vector<mapModel_t>(257)); }},
         {"CMod_LoadSubmodels: bad brush range", [](M& m) { ++m.model(1).numBrushes; }},
         {"CMod_LoadSubmodels: bad surface range", [](M& m) { ++m.model(2).numSurfaces; }},
 
@@ -104,15 +110,24 @@ TEST_F(MapTest, ABadMapIsADropErrorThatLeavesNoMap) {
         {"CMod_LoadNodes: bad child node: 999", [](M& m) { m.root().children[1] = 999; }},
         {"CMod_LoadNodes: bad child leaf: 2147483647", [](M& m) { m.root().children[1] = INT32_MIN; }},
         {"CMod_LoadNodes: node 0 is reached twice", [](M& m) { m.root().children[1] = 0; }},
-        {"CMod_LoadNodes: node 1 is reached twice", [](M& m) { m.root().children = {1, 1}; }},
+        {"CMod_LoadNodes: node 1 is reached twice",
+         [](M& m) {
+             m.root().children = {1, 1};
+         }},
         {"CMod_LoadNodes: tree is too deep", [](M& m) { m.makeChain(MAX_MAP_TREE_DEPTH + 1); }},
 
         {"bad visibility lump", [](M& m) { m.lump(LUMP_VISIBILITY).length = 7; }},
         {"bad visibility lump", [](M& m) { --m.lump(LUMP_VISIBILITY).length; }},
         {"bad visibility lump", [](M& m) { m.visibility().numClusters = -1; }},
         {"bad visibility lump", [](M& m) { m.visibility().clusterRowBytes = -1; }},
-        {"bad visibility lump", [](M& m) { m.visibility() = {0x10000, 0x10000}; }},
-        {"bad visibility lump", [](M& m) { m.visibility() = {0, 0x10000}; }},
+        {"bad visibility lump",
+         [](M& m) {
+             m.visibility() = {0x10000, 0x10000};
+         }},
+        {"bad visibility lump",
+         [](M& m) {
+             m.visibility() = {0, 0x10000};
+         }},
         {"bad visibility lump", [](M& m) { m.leaf().cluster = 8 * m.visibility().clusterRowBytes; }},
 
         {"CMod_LoadPatches: MAX_PATCH_VERTS", [](M& m) { m.patch().patchColumns = m.patch().patchRows = 0x10000; }},
@@ -273,7 +288,8 @@ TEST_F(MapTest, VisibilityRowsComeFromTheFileOrSeeEverything) {
     map.leaf().cluster = 40;
     map.load();
     EXPECT_EQ(CM_ClusterCount(), 41);
-    for (const int32_t cluster : {-1, 40}) EXPECT_THAT(CM_ClusterVisRow(cluster), AllOf(testing::SizeIs(64), Each(0xFF)));
+    for (const int32_t cluster : {-1, 40})
+        EXPECT_THAT(CM_ClusterVisRow(cluster), AllOf(testing::SizeIs(64), Each(0xFF)));
 }
 
 TEST_F(MapTest, AreasAgreeWithUnionFind) {

@@ -47,7 +47,8 @@ TEST_F(PatchTest, AFlatPatchActsAsTheTopOfAnEqualBrush) {
         ASSERT_EQ(patch.hitPlane.normal, brush.hitPlane.normal) << round;
         ASSERT_EQ(patch.hitSurfaceFlags, brush.moveFraction < 1 ? SFLAG_SLICK : 0);
         if (box != RAY) {
-            ASSERT_EQ(TraceWorld(end + BRUSH_TO_PATCH, end + BRUSH_TO_PATCH, box).allSolid, TraceWorld(end, end, box).allSolid);
+            ASSERT_EQ(TraceWorld(end + BRUSH_TO_PATCH, end + BRUSH_TO_PATCH, box).allSolid,
+                      TraceWorld(end, end, box).allSolid);
         }
         hits += patch.moveFraction < 1;
     }
@@ -61,7 +62,8 @@ TEST_F(PatchTest, APatchIsOneSidedAndReportsItsPlaneAsTested) {
     EXPECT_EQ(TraceWorld(below, above, PLAYER_BOX).moveFraction, 1);
     EXPECT_EQ(TraceWorld(above, below, PLAYER_BOX).hitPlane.distance, 28);
 
-    const traceResult_t onModel = CM_SweepBoxXform({0, 200, 0}, {}, RAY, 2, CFLAG_SOLID, {0, 50, 0}, {0, 0, -90}, false);
+    const traceResult_t onModel =
+        CM_SweepBoxXform({0, 200, 0}, {}, RAY, 2, CFLAG_SOLID, {0, 50, 0}, {0, 0, -90}, false);
     EXPECT_THAT(onModel.endPos, IsAt(0, 50.125f, 0));
 
     Cvar_ForceSet("cm_playerCurveClip", "0");
@@ -74,11 +76,12 @@ TEST_F(PatchTest, APatchIsOneSidedAndReportsItsPlaneAsTested) {
 
 TEST_F(PatchTest, ACylinderLeaksNowhereAndFollowsItsCurve) {
     // Its four parabolas lie between 200 and 212.2 from the axis, and chords may cut 16 inside them.
-    std::vector<double> angles{0, 1e-5, -1e-5, 1e-3, -1e-3};
+    std::vector<double> angles{0, 1e-6, -1e-6, 1e-5, -1e-5};
     for (int step = 0; step < 720; ++step) angles.push_back(step * std::numbers::pi / 360);
     for (const double angle : angles) {
         const Vec3 center = CYLINDER_BASE + Vec3{0, 0, 200};
-        const Vec3 outside = center + 400 * Vec3{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0};
+        const Vec3 outside =
+            center + 400 * Vec3{static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0};
         const float ray = Distance(TraceWorld(outside, center).endPos, center);
         ASSERT_TRUE(ray > 184 && ray < 212.4f) << angle << ": " << ray;
         ASSERT_NEAR(Distance(TraceWorld(outside, center, PLAYER_BOX, true).endPos, center), ray + 15.6, 1.0) << angle;
@@ -90,7 +93,7 @@ TEST_F(PatchTest, ACylinderLeaksNowhereAndFollowsItsCurve) {
 
 TEST_F(PatchTest, RaysAndBoxesLandOnHills) {
     LoadTestMap("clutter");
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const Vec3 top = dice.pointIn({{-380, -250, 300}, {0, 250, 300}});
         const auto landing = [&](const Bounds& box) {
             return CM_SweepBox(top, top - Vec3{0, 0, 600}, box, CMH_WORLD, CFLAG_LAVA, false);

@@ -67,7 +67,8 @@ TEST_F(TraceTest, AModelIsMovedAndTurned) {
     const Vec3 origin{500, 500, 0};
     const Vec3 angles{0, 30, 0};
     const float cos30 = std::numbers::sqrt3_v<float> / 2;
-    const traceResult_t hit = CM_SweepBoxXform({500, 700, 5}, {500, 500, 5}, RAY, SLAB, CFLAG_SOLID, origin, angles, false);
+    const traceResult_t hit =
+        CM_SweepBoxXform({500, 700, 5}, {500, 500, 5}, RAY, SLAB, CFLAG_SOLID, origin, angles, false);
     EXPECT_THAT(hit.endPos, IsAt(500, 500 + 10.125f / cos30, 5));
     EXPECT_THAT(hit.hitPlane.normal, IsAt(-0.5f, cos30, 0));
 
@@ -76,7 +77,8 @@ TEST_F(TraceTest, AModelIsMovedAndTurned) {
 
     // Pitched up on end, it meets an upright capsule's foot, but a box turns with it and lands on its side.
     const auto landing = [&](bool capsule) {
-        return CM_SweepBoxXform({500, 500, 300}, origin, CAPSULE, SLAB, CFLAG_SOLID, origin, {90, 0, 0}, capsule).endPos.z;
+        return CM_SweepBoxXform({500, 500, 300}, origin, CAPSULE, SLAB, CFLAG_SOLID, origin, {90, 0, 0}, capsule)
+            .endPos.z;
     };
     EXPECT_NEAR(landing(true), 132.125, 1e-3);
     EXPECT_NEAR(landing(false), 116.125, 1e-3);
@@ -88,9 +90,11 @@ TEST_F(TraceTest, TheTemporaryBoxNeverTurnsAndNamesEachSidesAxis) {
         for (const float sign : {1.0f, -1.0f}) {
             Vec3 out;
             out[axis] = sign;
-            const traceResult_t hit = CM_SweepBoxXform(origin + 100 * out, origin, RAY, CM_BoxModelHandle(PLAYER_BOX, false),
-                                                       CFLAG_ENTITYBOX, origin, {10, 45, 0}, false);
-            EXPECT_NEAR((hit.endPos - origin)[axis], (sign > 0 ? PLAYER_BOX.maxs : PLAYER_BOX.mins)[axis] + sign / 8, 1e-4);
+            const traceResult_t hit =
+                CM_SweepBoxXform(origin + 100 * out, origin, RAY, CM_BoxModelHandle(PLAYER_BOX, false), CFLAG_ENTITYBOX,
+                                 origin, {10, 45, 0}, false);
+            EXPECT_NEAR((hit.endPos - origin)[axis], (sign > 0 ? PLAYER_BOX.maxs : PLAYER_BOX.mins)[axis] + sign / 8,
+                        1e-4);
             EXPECT_EQ(hit.hitPlane.normal, out);
             EXPECT_EQ(hit.hitPlane.axisType, sign > 0 ? axis : 3 + axis);
         }
@@ -104,7 +108,8 @@ traceResult_t TraceCapsule(Vec3 start, Vec3 end, const Bounds& box, bool capsule
     const Vec3 origin{0, 0, 50};
     const cmHandle_t handle = CM_BoxModelHandle({CAPSULE.mins + offset, CAPSULE.maxs + offset}, true);
     const Vec3 center = offset + origin;
-    traceResult_t result = CM_SweepBoxXform(start + center, end + center, box, handle, ALL_CONTENTS, origin, {}, capsule);
+    traceResult_t result =
+        CM_SweepBoxXform(start + center, end + center, box, handle, ALL_CONTENTS, origin, {}, capsule);
     result.endPos -= center;
     return result;
 }
@@ -202,11 +207,14 @@ struct BruteForce {
             if ((brush.contents & mask) == 0) continue;
             const auto outer = TimeInside(move, brush, 0.125 + ROUNDING);
             const auto inner = TimeInside(move, brush, -ROUNDING);
-            const auto holds = [](std::pair<double, double> time, double t) { return time.first <= t && t <= time.second; };
+            const auto holds = [](std::pair<double, double> time, double t) {
+                return time.first <= t && t <= time.second;
+            };
             const auto entry = [](std::pair<double, double> time) {
                 return time.first >= 0 && time.first <= time.second ? time.first : 1;
             };
-            isBorderline |= holds(outer, 0) != holds(inner, 0) || (holds(inner, 0) && holds(outer, 1) != holds(inner, 1));
+            isBorderline |=
+                holds(outer, 0) != holds(inner, 0) || (holds(inner, 0) && holds(outer, 1) != holds(inner, 1));
             startSolid |= holds(inner, 0);
             allSolid |= holds(inner, 0) && holds(inner, 1);
             earliest = std::min(earliest, entry(outer));
@@ -225,7 +233,8 @@ struct BruteForce {
 
 TEST_F(TraceTest, RandomTracesThroughTheTreeAgreeWithBruteForce) {
     LoadTestMap("clutter");
-    ASSERT_TRUE(std::ranges::any_of(cm.nodes, [](const cmNode_t& node) { return node.plane->axisType == PLANE_NON_AXIAL; }));
+    ASSERT_TRUE(
+        std::ranges::any_of(cm.nodes, [](const cmNode_t& node) { return node.plane->axisType == PLANE_NON_AXIAL; }));
     int hits = 0;
     int stuck = 0;
     for (int round = 0; round < 6000; ++round) {

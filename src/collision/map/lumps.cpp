@@ -107,7 +107,9 @@ void CMod_LoadNodes(const MapFile& file) {
     const auto nodes = ReadLump<mapNode_t>(__func__, file, LUMP_NODES);
     if (nodes.empty()) Com_RaiseError(ERR_DROP, "%s: map has no nodes", __func__);
     Map_CheckTree(__func__, nodes, std::ssize(cm.planes), std::ssize(cm.leafs));
-    cm.nodes = Converted(nodes, [](const mapNode_t& node) { return cmNode_t{&cm.planes[node.planeNum], node.children}; });
+    cm.nodes = Converted(nodes, [](const mapNode_t& node) {
+        return cmNode_t{&cm.planes[node.planeNum], node.children};
+    });
 }
 
 void CMod_LoadEntityText(const MapFile& file) {

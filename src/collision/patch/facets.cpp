@@ -70,7 +70,8 @@ private:
     }
 
     /// A neighbour's own surface makes the tightest border, unless it is missing or runs on in the same plane.
-    static int32_t BorderPlane(const CellPlanes& cell, Triangle triangle, int32_t neighbour, Vec3 a, Vec3 b, Vec3 foot) {
+    static int32_t BorderPlane(const CellPlanes& cell, Triangle triangle, int32_t neighbour, Vec3 a, Vec3 b,
+                               Vec3 foot) {
         return neighbour != NO_PLANE && neighbour != cell[triangle] ? neighbour : EdgePlane(cell, triangle, a, b, foot);
     }
 
@@ -82,7 +83,8 @@ private:
         const int32_t bottom =
             BorderPlane(cell, LOWER, neighbourPlane(i, j + 1, UPPER), bottomRight, bottomLeft, bottomLeft);
         const int32_t left = BorderPlane(cell, LOWER, neighbourPlane(i - 1, j, UPPER), bottomLeft, topLeft, topLeft);
-        const int32_t right = BorderPlane(cell, UPPER, neighbourPlane(i + 1, j, LOWER), topRight, bottomRight, topRight);
+        const int32_t right =
+            BorderPlane(cell, UPPER, neighbourPlane(i + 1, j, LOWER), topRight, bottomRight, topRight);
 
         if (cell[UPPER] == cell[LOWER]) {
             if (cell[UPPER] != NO_PLANE) AddFacet(cell[UPPER], {top, right, bottom, left}, quad, quad);
@@ -105,6 +107,7 @@ private:
         if (numFacets == MAX_FACETS) Com_RaiseError(ERR_DROP, "MAX_FACETS");
         patchFacet_t facet{.surfacePlane = surfacePlane};
         for (const int32_t plane : borderPlanes) facet.addBorder({.plane = plane});
+        facet.numEdges = facet.numBorders;
         if (!CM_SetBorderInward(facet, facetCorners)) CM_NoteMixedCell(cellCorners);
         if (!CM_FacetIsValid(facet)) return;
         CM_AddFacetBevels(facet);

@@ -27,12 +27,14 @@ struct FacetBorder {
 
 struct patchFacet_t {
     int32_t surfacePlane = NO_PLANE;
+    int32_t numEdges = 0;
     int32_t numBorders = 0;
     std::array<FacetBorder, MAX_FACET_BORDERS> borderSlots;
 
     /// The edges, then the bevels, and last the back.
     std::span<FacetBorder> borders() { return std::span(borderSlots).first(numBorders); }
     std::span<const FacetBorder> borders() const { return std::span(borderSlots).first(numBorders); }
+    std::span<const FacetBorder> edges() const { return borders().first(numEdges); }
 
     /// There must be a free slot.
     void addBorder(FacetBorder border) { borderSlots[numBorders++] = border; }

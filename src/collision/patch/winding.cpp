@@ -62,7 +62,8 @@ std::size_t MajorAxis(Vec3 normal) {
 }  // namespace
 
 Winding NewWinding(int32_t capacity) {
-    return Winding(static_cast<cmWinding_t*>(Z_Malloc(int64_t{sizeof(cmWinding_t)} + capacity * int64_t{sizeof(Vec3)})));
+    return Winding(
+        static_cast<cmWinding_t*>(Z_Malloc(int64_t{sizeof(cmWinding_t)} + capacity * int64_t{sizeof(Vec3)})));
 }
 
 void FreeWinding(const cmWinding_t* winding) { Z_Free(winding); }

@@ -24,8 +24,10 @@ void CheckCorner(const cmWinding_t& winding, int32_t index, const cmPlane_t& pla
     for (const float coordinate : {corner.x, corner.y, corner.z}) {
         if (std::abs(coordinate) > MAX_WORLD_COORD) Com_RaiseError(ERR_DROP, "CheckFace: BUGUS_RANGE: %f", coordinate);
     }
-    if (std::abs(plane.distanceTo(corner)) > ON_PLANE_EPSILON) Com_RaiseError(ERR_DROP, "CheckWinding: point off plane");
-    if (LengthSquared(next - corner) < MIN_EDGE_LENGTH_SQUARED) Com_RaiseError(ERR_DROP, "CheckWinding: degenerate edge");
+    if (std::abs(plane.distanceTo(corner)) > ON_PLANE_EPSILON)
+        Com_RaiseError(ERR_DROP, "CheckWinding: point off plane");
+    if (LengthSquared(next - corner) < MIN_EDGE_LENGTH_SQUARED)
+        Com_RaiseError(ERR_DROP, "CheckWinding: degenerate edge");
     for (const Vec3 point : winding.points()) {
         if (DistanceOutsideEdge(point, corner, next, plane.normal) > ON_PLANE_EPSILON) {
             Com_RaiseError(ERR_DROP, "CheckWinding: non-convex");

@@ -91,7 +91,9 @@ void SweepSphere(traceSweep_t& sweep, const Ball& sphere, Vec3 start, Vec3 end) 
 }
 
 void SweepCylinder(traceSweep_t& sweep, Vec3 center, float radius, float halfHeight) {
-    const auto isLevel = [&](Vec3 point) { return point.z <= center.z + halfHeight && point.z >= center.z - halfHeight; };
+    const auto isLevel = [&](Vec3 point) {
+        return point.z <= center.z + halfHeight && point.z >= center.z - halfHeight;
+    };
     const Ball circle{Flattened(center), radius};
     const Vec3 start = Flattened(sweep.start);
     const Vec3 end = Flattened(sweep.end);

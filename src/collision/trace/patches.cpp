@@ -82,8 +82,9 @@ bool SweepFacetWithRay(traceSweep_t& sweep, const patchFacets_t& patch, const pa
     const float atSurface = surface.fraction();
     if (atSurface > sweep.result.moveFraction) return false;
 
-    // On reaching the surface the ray must have crossed each border that it began outside of, and no other.
-    for (const FacetBorder border : facet.borders()) {
+    // On reaching the surface the ray must have crossed each edge that it began outside of, and no other.
+    // Bevels would add nothing for a point but their rounding errors, which open cracks between the facets.
+    for (const FacetBorder border : facet.edges()) {
         const RayCrossing crossing(sweep, patch.planes[border.plane]);
         const bool startsOutside = crossing.startsInFront() != border.inward;
         if (startsOutside ? crossing.fraction() > atSurface : crossing.fraction() < atSurface) return false;

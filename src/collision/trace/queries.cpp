@@ -19,9 +19,12 @@ std::optional<Mat3> Orientation(cmHandle_t handle, Vec3 angles) {
     return Mat3{view.forward, -view.right, view.up};
 }
 
-Vec3 EndPosition(Vec3 start, Vec3 end, float fraction) { return fraction == 1 ? end : start + fraction * (end - start); }
+Vec3 EndPosition(Vec3 start, Vec3 end, float fraction) {
+    return fraction == 1 ? end : start + fraction * (end - start);
+}
 
-traceSweep_t BeginSweep(Vec3 start, Vec3 end, const CenteredBox& box, int32_t contentMask, const capsuleShape_t& capsule) {
+traceSweep_t BeginSweep(Vec3 start, Vec3 end, const CenteredBox& box, int32_t contentMask,
+                        const capsuleShape_t& capsule) {
     traceSweep_t sweep{.start = start + box.center,
                        .end = end + box.center,
                        .size = box.size,
@@ -67,7 +70,9 @@ traceResult_t Trace(Vec3 start, Vec3 end, const CenteredBox& box, cmHandle_t han
 }
 
 bool BrushHoldsPoint(const cmBrush_t& brush, Vec3 point) {
-    const auto isOutside = [&](const cmBrushSide_t& side) { return Dot(point, side.plane->normal) > side.plane->distance; };
+    const auto isOutside = [&](const cmBrushSide_t& side) {
+        return Dot(point, side.plane->normal) > side.plane->distance;
+    };
     return CM_PointInBox(brush.bounds, point) && std::ranges::none_of(brush.sides, isOutside);
 }
 
