@@ -17,7 +17,9 @@ constexpr CvarDefinition BOOT_VARIABLES[]{
     {&comVars.protocol, "protocol", "68", 0, IntRange("0")},
 };
 
-constexpr CvarDefinition DEDICATED_VARIABLE[]{{&comVars.dedicated, "dedicated", "0", CVAR_LATCHED, IntRange("0", "2")}};
+/// Kept on restarts, which would otherwise turn a dedicated server into a client.
+constexpr CvarDefinition DEDICATED_VARIABLE[]{
+    {&comVars.dedicated, "dedicated", "0", CVAR_LATCHED | CVAR_KEEP_ON_RESTART, IntRange("0", "2")}};
 
 constexpr CvarDefinition FRAME_VARIABLES[]{
     {&comVars.maxFps, "com_maxfps", "125", 0, IntRange("0", "1000")},

@@ -40,7 +40,8 @@ def test_script_from_the_command_line(start, home):
 
 def test_configuration_survives_restarts_but_not_safe_mode(start, home):
     engine = start()
-    engine.run('seta motto "two words"; game_restart pelvar')
+    engine.run('seta motto "two words"; game_restart pelvar; logfile 2')
+    assert engine.variable("dedicated") == "1"
     assert 'seta motto "two words"\r\n' in (home / "pelvar/vxconfig.cfg").read_bytes().decode()
     engine.run("seta later 1")
     engine.quit()
@@ -88,6 +89,7 @@ def test_fatal_error_is_shown_and_ends_as_a_failure(start, commands, variables, 
     start(*commands, ready=False, developer=1, **variables).expect_fatal_error(text)
 
 
+@pytest.mark.posix
 def test_game_restart_works_again_after_it_failed(start, home, tmp_path):
     (home / "pelvar/default.cfg").write_text("echo defaults")
     (home / "other").mkdir()
@@ -116,6 +118,7 @@ def test_frame_times_are_never_negative_on_a_dedicated_server(start):
 def test_journal_replays_typed_lines_and_scripts(start, home):
     script = home / "pelvar/script.cfg"
     script.write_text("echo recorded script")
+    (home / "pelvar/vxhistory").touch()  # Only typing reads it, so only the recording would miss it.
     recording = start(journal=1)
     recording.run("exec script; echo typed")
     recording.quit()

@@ -1,0 +1,273 @@
+// Commands, variables and printing, driven mostly as a user would.
+
+#include "core/command.h"
+#include "core/command_args.h"
+#include "core/command_buffer.h"
+#include "core/cvar.h"
+#include "core/cvar_export.h"
+#include "core/error.h"
+#include "core/log_file.h"
+#include "core/memory_files.h"
+#include "support/core_test.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class ConsoleTest : public CoreTest {
+protected:
+    ConsoleTest() { MemoryFiles::Install(); }
+
+    static std::string Archived() {
+        std::string text;
+        Cvar_WriteArchived([&](std::string_view line) {
+            if (line.starts_with("seta t")) text += line;
+        });
+        return text;
+    }
+};
+
+TEST_F(ConsoleTest, Tokenizer) {
+    const std::pair<const char*, const char*> cases[]{
+        {"  a  b\tc ", "a|b|c|"},
+        {"\"a b\"c d\"\" \"open", "a b|c|d||open|"},
+        {"a//b", "a|"},
+        {"go http://host //x", "go|http://host|"},
+        {"HTTP://host", "HTTP:|"},
+        {"a/*x*/b /*/ c /* open", "a|b|c|"},
+        {"a\xC8z", "a|z|"},
+    };
+    for (const auto& [line, expected] : cases) {
+        Cmd_Tokenize(line);
+        std::string words;
+        for (int i = 0; i < Cmd_ArgCount(); ++i) (words += Cmd_Arg(i)) += '|';
+        EXPECT_EQ(words, expected);
+    }
+
+    std::string many;
+    while (many.size() < 9000) many += "a\"\"";
+    Cmd_Tokenize(many);
+    EXPECT_EQ(Cmd_ArgCount(), 1024);
+    Cmd_Tokenize("say \"a;b\" c\n");
+    Cmd_BlankArgChars(";s");
+    EXPECT_EQ(Cmd_JoinArgs(-1), "say a b c");
+}
+
+TEST_F(ConsoleTest, BufferSplitsLines) {
+    const std::pair<const char*, const char*> cases[]{
+        {"echo a;;\r\n;echo b", "a\nb\n"},
+        {"echo \"a;b\" c;echo d", "a;b c\nd\n"},
+        {"echo \"open;\necho b", "open;\nb\n"},
+        {"echo a // x; echo y\necho b", "a\nb\n"},
+        {"echo a /* x;\necho y */ echo b", "a\nb\n"},
+        {"set s \"echo 1;echo 2\"; vstr s; echo 3", "1\n2\n3\n"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(RunConsole(text), expected);
+    EXPECT_EQ(RunConsole("echo " + std::string(1018, 'a') + "_echo rest"), std::string(1018, 'a') + "\nrest\n");
+}
+
+TEST_F(ConsoleTest, BufferWaitsAndOverflows) {
+    Cvar_ForceSet("developer", "1");
+    Cbuf_AddText("echo a long first line; wait 2; echo b");
+    Cbuf_ExecuteText(EXEC_NOW, "");
+    EXPECT_EQ(TakeOutput(), "a long first line\n^5^3EXEC_NOW  echo b\n");
+    EXPECT_EQ(RunConsole(""), "");
+    EXPECT_EQ(RunConsole(""), "b\n");
+
+    Cbuf_AddText(std::string(65535, ' '));
+    Cbuf_AddText(" ");
+    Cbuf_InsertText("");
+    Cbuf_InsertText("");
+    EXPECT_EQ(TakeOutput(), "Cbuf_AddText: overflow\nCbuf_InsertText overflowed\n");
+}
+
+TEST_F(ConsoleTest, LinesGoToCommandsThenVariablesThenModulesThenTheServer) {
+    commandHooks = {
+        .offerToClientGame = [] { return Com_Print("cgame "), false; },
+        .offerToGame = [] { return Com_Print("game "), Cmd_Arg(0) == "kick"; },
+        .offerToUserInterface = [] { return Cmd_Tokenize("something else"), false; },
+        .forwardToServer = [](std::string_view line) { Com_Print("sent %s", line); },
+    };
+    Cmd_AddCommand("kick", nullptr);
+    Cmd_AddCommand("fixedtime", nullptr);
+    EXPECT_EQ(RunConsole("kick  \"x\""), "sent kick  \"x\"");
+    Cvar_ForceSet("cl_running", "1");
+    Cvar_ForceSet("sv_running", "1");
+    EXPECT_EQ(RunConsole("kick;say hi"), "cgame game cgame game sent say hi");
+    EXPECT_THAT(RunConsole("FixedTime"), StartsWith("\"fixedtime\" is:"));
+
+    EXPECT_EQ(ErrorFrom([] { Cmd_DeleteModuleCommand("echo"); }),
+              DropError("Restricted source tried to remove system command \"echo\""));
+    Cmd_DeleteModuleCommands();
+    EXPECT_EQ(RunConsole("echo; cmdlist [ek]"), "\necho\nexecq\nexec\n3 commands\n");
+}
+
+TEST_F(ConsoleTest, ExecRunsAheadOfPendingText) {
+    MemoryFiles::contents["a.cfg"] = "echo inside";
+    EXPECT_EQ(RunConsole("exec a; execq a; exec a.txt; execq"),
+              "execing a.cfg\ninside\ninside\ncouldn't exec a.txt\n"
+              "execq <filename> : execute a script file without notification\n");
+}
+
+TEST_F(ConsoleTest, ProtectionsStopUsersAndRestrictionsStopModules) {
+    Cvar_ForceSet("sv_cheats", "0");
+    const std::pair<cvarFlags, const char*> cases[]{
+        {CVAR_ROM, "is read only"},
+        {CVAR_WRITE_PROTECT, "is write protected"},
+        {CVAR_CHEAT_PROTECT, "is cheat protected"},
+        {CVAR_DEVELOPER_ONLY, "can be set only in developer mode"},
+    };
+    for (const auto& [flags, refusal] : cases) {
+        cvar_t* variable = Cvar_Get("t", "1", flags);
+        EXPECT_EQ(RunConsole("t 2"), std::string("t ") + refusal + ".\n");
+        EXPECT_EQ(variable->integer, 1);
+        Cvar_RestrictedSet("t", "3");
+        variable->flags |= CVAR_RESTRICTED;
+        Cvar_RestrictedSet("t", "4");
+        EXPECT_EQ(variable->integer, 3);
+        Cvar_Unset(variable);
+    }
+}
+
+TEST_F(ConsoleTest, RegistrationTakesOverAndAppliesLatchedValues) {
+    RunConsole("set t 5; set tRom 5");
+    cvar_t* variable = Cvar_Get("T", "1", CVAR_LATCHED | CVAR_ARCHIVE);
+    EXPECT_EQ(variable->string, "5");
+    EXPECT_EQ(variable->resetString, "1");
+    EXPECT_EQ(Cvar_Get("tRom", "1", CVAR_ROM)->string, "1");
+
+    variable->modified = false;
+    EXPECT_EQ(RunConsole("t 6; t 6"), "t will be changed upon restarting.\n");
+    EXPECT_TRUE(variable->modified);
+    EXPECT_EQ(variable->modificationCount, 1);
+    EXPECT_EQ(Archived(), "seta t \"6\"\r\n");
+    RunConsole("t 5");
+    EXPECT_EQ(Cvar_Get("t", "1", 0)->integer, 5);
+    RunConsole("t 7");
+    EXPECT_EQ(Cvar_Get("t", "1", 0)->integer, 7);
+
+    Cvar_Get("tServer", "9", CVAR_FROM_SERVER | CVAR_ROM);
+    EXPECT_EQ(Cvar_Get("tServer", "2", CVAR_MODULE_CREATED)->integer, 2);
+    EXPECT_EQ(RunConsole("tServer 3"), "");
+}
+
+TEST_F(ConsoleTest, Validation) {
+    const struct {
+        CvarRule rule;
+        const char* value;
+        const char* result;
+        const char* warning;
+    } cases[]{
+        {IntRange("0", "10"), "12", "10", " is out of range (max '10'), setting to '10'\n"},
+        {IntRange("0", "10"), "3.5", "3", " must be integral, setting to '3'\n"},
+        {IntRange("0"), "-1.5", "0", " must be integral and is out of range (min '0'), setting to '0'\n"},
+        {FloatRange("0.5"), "x", "4", " must be numeric, setting to '4'\n"},
+        {FloatRange("0.5"), "nan", "0.5", " is out of range (min '0.5'), setting to '0.5'\n"},
+        {{CVAL_PATH_NAME}, "../x", "5", " contains invalid patterns\n"},
+    };
+    for (const auto& [rule, value, result, warning] : cases) {
+        Cvar_Register({{{nullptr, "t", "4", 0, rule}}});
+        EXPECT_EQ(RunConsole(std::string("t 5; t ") + value), std::string("WARNING: cvar 't'") + warning);
+        EXPECT_EQ(Cvar_StringByName("t"), result);
+    }
+}
+
+TEST_F(ConsoleTest, CommandsThatChangeVariables) {
+    Cvar_Register({{{nullptr, "whole", "0", 0, IntRange()}}});
+    const std::pair<const char*, const char*> cases[]{
+        {"toggle t", "1"},
+        {"set t b; toggle t a b c", "c"},
+        {"toggle t a b c", "a"},
+        {"set t 1.5; varfunc mul t t", "2.250000"},
+        {"varfunc add t 100 - 7", "7"},
+        {"varfunc div t 0; varfunc mod t 4", "3"},
+        {"varfunc rand t 0 1", "0"},
+        {"whole -2147483648; varfunc div whole -1; set t 0; varfunc add t whole", "-2147483648"},
+        {"varfunc mod whole -1; varfunc cos t whole", "1"},
+        {"unset t", ""},
+    };
+    for (const auto& [commands, result] : cases) {
+        EXPECT_EQ(RunConsole(commands), "") << commands;
+        EXPECT_EQ(Cvar_StringByName("t"), result) << commands;
+    }
+}
+
+TEST_F(ConsoleTest, RestartRemovesTheUsersVariablesAndResetsTheRest) {
+    Cvar_ModuleRegister(nullptr, "tModule", "1", 0, false);
+    RunConsole("set t1 1; set t2 2; seta t3 3; tModule 2; com_maxfps 7");
+    EXPECT_THAT(RunConsole("cvarlist t3"), StartsWith("     A  ? t3 \"3\"\n\n"));
+    RunConsole("cvar_restart");
+    EXPECT_FALSE(Cvar_Find("t1") || Cvar_Find("t2") || Cvar_Find("t3"));
+    EXPECT_EQ(Cvar_IntByName("tModule") + Cvar_IntByName("com_maxfps"), 126);
+    Cvar_ResetAll(true);
+    EXPECT_FALSE(Cvar_Find("tModule"));
+
+    EXPECT_EQ(ErrorFrom([] {
+                  for (int i = 0; i < 2048; ++i) Cvar_UserSet(Com_FormatTemp("t%i", i), "1");
+              }),
+              FatalError("Error: Too many cvars, cannot create a new one!"));
+    RunConsole("cvar_trim -fs");
+    EXPECT_LT(Cvar_All().size(), 50u);
+}
+
+TEST_F(ConsoleTest, OnlyWhatReadsBackIsArchived) {
+    Cvar_Get("tDefault", "1", CVAR_SETTING);
+    Cvar_Get("tGood", "a;b // c", CVAR_ARCHIVE);
+    Cvar_Get("tQuote", "\";quit;\"", CVAR_ARCHIVE);
+    Cvar_Get("tBreak", "x\nquit", CVAR_ARCHIVE);
+    Cvar_Get("t/*", "1", CVAR_ARCHIVE);
+    Cvar_Get("tLong", std::string(1010, 'x'), CVAR_ARCHIVE);
+    EXPECT_EQ(Archived(), "seta tGood \"a;b // c\"\r\n");
+    EXPECT_THAT(TakeOutput(), AllOf(HasSubstr("\"tQuote\" is not safe"), HasSubstr("\"tLong\" too long")));
+}
+
+TEST_F(ConsoleTest, ModulesGetCopiesButNoSecrets) {
+    moduleCvar_t copy{};
+    Cvar_ModuleRegister(&copy, "t", "1", CVAR_RESTRICTED | CVAR_USERINFO, true);
+    EXPECT_EQ(Cvar_Find("t")->flags, CVAR_USERINFO | CVAR_MODULE_CREATED);
+    RunConsole("t 2.5; setu a user");
+    Cvar_Update(copy, true);
+    EXPECT_EQ(copy.value, 2.5f);
+    Cvar_Get("z", "engine", CVAR_USERINFO);
+    EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\z\\engine\\t\\2.5\\a\\user");
+
+    copy.handle = Cvar_IndexOf(*Cvar_Get("secret", "x", CVAR_HIDDEN_FROM_MODULES));
+    Cvar_Update(copy, true);
+    Cvar_ModuleRegister(&copy, "secret", "", 0, true);
+    EXPECT_EQ(copy.string, "2.5");
+    for (const int handle : {Cvar_IndexCount(), -1}) {
+        copy.handle = handle;
+        EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, false); }), DropError("Cvar_Update: handle out of range"));
+    }
+}
+
+TEST_F(ConsoleTest, RedirectCollectsOutputUntilFullOrClosed) {
+    std::array<char, 8> buffer{};
+    Com_OpenPrintRedirect(buffer, [](std::string_view text) { Com_Print("[%s]", text); });
+    for (const char* text : {"abc", "defg", "h"}) Com_Print("%s", text);
+    Com_ClosePrintRedirect();
+    Com_Print("plain");
+    EXPECT_EQ(TakeOutput(), "[abcdefg][h]plain");
+}
+
+TEST_F(ConsoleTest, LogAppendsAndStaysClosed) {
+    const std::string& log = MemoryFiles::contents["zxconsole.log"] = "before\n";
+    RunConsole("logfile 3; echo ^1one");
+    Com_CloseLog();
+    RunConsole("logfile 1; echo two");
+    EXPECT_THAT(log, AllOf(StartsWith("before\nlogfile opened on "), testing::EndsWith("\n\n^1one\n")));
+}
+
+TEST_F(ConsoleTest, TheFifthErrorOfABurstIsFatal) {
+    std::vector<errorKind_t> kinds;
+    for (const errorKind_t kind : {ERR_DROP, ERR_DROP, ERR_DISCONNECTED_BY_SERVER, ERR_LOCAL_DISCONNECT, ERR_DROP}) {
+        kinds.push_back(Com_RecordError(kind, std::to_string(kinds.size())).kind);
+        com_inErrorHandler = false;
+    }
+    EXPECT_THAT(kinds,
+                testing::ElementsAre(ERR_DROP, ERR_DROP, ERR_DISCONNECTED_BY_SERVER, ERR_LOCAL_DISCONNECT, ERR_FATAL));
+    EXPECT_EQ(Cvar_StringByName("com_errorMessage"), "2");
+}
+
+}  // namespace

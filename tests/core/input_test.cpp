@@ -1,0 +1,123 @@
+// Events, completion and history.
+
+#include "core/command.h"
+#include "core/completion.h"
+#include "core/cvar.h"
+#include "core/events.h"
+#include "core/history.h"
+#include "core/memory_files.h"
+#include "core/print.h"
+#include "core/zone.h"
+#include "support/core_test.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class InputTest : public CoreTest {
+protected:
+    InputTest() {
+        MemoryFiles::Install();
+        eventHooks.key = [](int key, bool, int32_t) { Com_Print("key %i,", key); };
+        eventHooks.mouse = [](int dx, int dy, int32_t time) { Com_Print("mouse %i %i at %i,", dx, dy, time); };
+    }
+
+    static editLine_t Line(std::string_view text) {
+        return {.cursor = static_cast<int>(text.size()), .buffer = FixedString<MAX_EDIT_LINE>(text)};
+    }
+
+    static std::string Completed(std::string_view text) {
+        editLine_t line = Line(text);
+        EditLine_AutoComplete(line);
+        EXPECT_EQ(line.cursor, line.length());
+        return std::string(line.buffer);
+    }
+};
+
+TEST_F(InputTest, EventsKeepTheirOrderAcrossTheClockAndMotionAddsUp) {
+    Sys_QueEvent(1, SE_MOUSE, 1, 2);
+    Sys_QueEvent(2, SE_MOUSE, 10, 20);
+    Sys_QueEvent(3, SE_KEY, 7, 1);
+    Sys_QueEvent(4, SE_MOUSE, 5, 5);
+    Com_QueueConsoleText("echo typed");
+    Com_EventClock();
+    Sys_QueEvent(5, SE_KEY, 8, 1);
+    Com_EventLoop();
+    EXPECT_EQ(TakeOutput(), "mouse 11 22 at 2,key 7,mouse 5 5 at 4,key 8,");
+    EXPECT_EQ(RunConsole(""), "typed\n");
+    EXPECT_EQ(Z_BytesInUse(TAG_GENERAL), 0);
+}
+
+TEST_F(InputTest, FullRingsDropTheOldest) {
+    Com_QueueConsoleText("dropped");
+    for (int key = 0; key < 128; ++key) Sys_QueEvent(9, SE_KEY, key, 1);
+    EXPECT_EQ(TakeOutput(), "Sys_QueEvent(type=SE_KEY,keys=(127,1),time=9): overflow\n");
+    EXPECT_EQ(Z_BytesInUse(TAG_GENERAL), 0);
+    for (int key = 128; key < 260; ++key) {
+        Com_EventClock();
+        Sys_QueEvent(9, SE_KEY, key, 1);
+    }
+    Com_EventLoop();
+    EXPECT_THAT(TakeOutput(), StartsWith("WARNING: Com_PushEvent overflow\nkey 3,key 4,"));
+}
+
+TEST_F(InputTest, Completion) {
+    Cvar_Get("zoom_in", "a;b", 0);
+    Cvar_Get("zoom_inner", "2", 0);
+    Cvar_Get("zoom_hidden", "", CVAR_NO_COMPLETION);
+    Cvar_Get(std::string(1000, 'y'), "", 0);
+    Cmd_AddCommands({{{"model", [] {}, [](std::string_view, int) { EditLine_CompletePlayerModel(); }}}});
+    completionHooks.forEachFileName = [](std::string_view, std::string_view extension, bool, int, NameVisitor visit) {
+        visit(extension.empty() ? "scout/icon_default" : "first.cfg");
+        visit(extension.empty() ? "sentry/icon_red" : "second.cfg");
+    };
+    const std::pair<std::string, std::string> cases[]{
+        {"ECH", "\\echo "},
+        {"/vst", "\\vstr "},
+        {"nothing", "\\nothing"},
+        {"zoom_inn", "\\zoom_inner "},
+        {"\\zoom_inner ", "\\zoom_inner 2 "},
+        {"\\zoom_in \"", "\\zoom_in \"a;b\" "},
+        {"echo a; reset zoom_inn", "\\echo a; reset zoom_inner "},
+        {"exec f", "\\exec first.cfg "},
+        {"model sc", "\\model scout "},
+        {"model se", "\\model sentry/red "},
+        {"yy", "\\" + std::string(510, 'y')},
+    };
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(Completed(typed), expected);
+    EXPECT_EQ(TakeOutput(), "");
+    EXPECT_EQ(Completed("z"), "\\zoom_in");
+    EXPECT_EQ(TakeOutput(), "]\\zoom_in\n    zoom_inner = \"2\"\n    zoom_in = \"a;b\"\n");
+}
+
+TEST_F(InputTest, HistoryKeepsTheLast32AcrossRuns) {
+    for (int i = 0; i < 80; ++i) CmdHistory_Add(Line("say " + std::to_string(i / 2)));
+    EXPECT_THAT(MemoryFiles::contents["vxhistory"], StartsWith("6 0 6 say 39 6 0 6 say 38 "));
+    for (int run = 0; run < 2; ++run) {
+        editLine_t line{.widthInChars = 40};
+        int steps = 0;
+        while (CmdHistory_Prev(line)) ++steps;
+        EXPECT_EQ(steps, 32);
+        EXPECT_EQ(line.buffer, "say 8");
+        while (CmdHistory_Next(line)) --steps;
+        EXPECT_EQ(steps, 0);
+        EXPECT_TRUE(line.buffer.empty() && line.widthInChars == 40);
+        CmdHistory_Reset();
+    }
+}
+
+TEST_F(InputTest, DamagedHistoryKeepsWhatCameBefore) {
+    Cvar_ForceSet("developer", "1");
+    for (const char* damage : {"0 0 -5 x ", "0 0 600 x ", "0 0 9 short"}) {
+        MemoryFiles::contents["vxhistory"] = std::string("400 300 3 a b -7 -7 1 c ") + damage;
+        CmdHistory_Reset();
+        editLine_t line;
+        EXPECT_TRUE(CmdHistory_Prev(line) && line.buffer == "a b" && line.cursor == 3 && line.scroll == 3);
+        EXPECT_TRUE(CmdHistory_Prev(line) && line.buffer == "c" && line.cursor == 0 && line.scroll == 0);
+        EXPECT_FALSE(CmdHistory_Prev(line));
+        EXPECT_THAT(TakeOutput(), HasSubstr("probable corrupt history"));
+    }
+}
+
+}  // namespace
