@@ -1,0 +1,60 @@
+#include "wasm2zvm/expression.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+/// Address arithmetic and the lowering of 64-bit shifts leave these with two constants.
+std::optional<uint32_t> Folded(vmOpcode_t op, uint32_t a, uint32_t b) {
+    switch (op) {
+        case OP_ADD: return a + b;
+        case OP_SUB: return a - b;
+        case OP_BAND: return a & b;
+        case OP_BXOR: return a ^ b;
+        default: return std::nullopt;
+    }
+}
+
+bool IsShift(vmOpcode_t op) { return op == OP_LSH || op == OP_RSHI || op == OP_RSHU; }
+
+}  // namespace
+
+std::optional<int32_t> Expression::constant() const {
+    return code.size() == 1 ? std::optional(code[0].value) : std::nullopt;
+}
+
+bool Expression::reads(Slot slot) const {
+    return std::ranges::any_of(code, [&](const Op& op) { return op.op == OP_LOCAL && Slot{op.value} == slot; });
+}
+
+Expression FloatConstant(float value) { return std::bit_cast<int32_t>(value); }
+
+Expression Unary(vmOpcode_t op, Expression operand) {
+    operand.code.push_back({op});
+    operand.readsMemory |= IsLoad(op);
+    return operand;
+}
+
+Expression Binary(vmOpcode_t op, Expression left, const Expression& right) {
+    if (const std::optional<int32_t> b = right.constant()) {
+        if (IsShift(op) && (*b & ~31)) return Binary(op, left, *b & 31);
+        if (*b == 0 && (op == OP_ADD || op == OP_BOR || IsShift(op))) return left;
+        const auto folded = left.constant() ? Folded(op, *left.constant(), *b) : std::nullopt;
+        if (folded) return static_cast<int32_t>(*folded);
+    }
+    left.code.insert(left.code.end(), right.code.begin(), right.code.end());
+    left.code.push_back({op});
+    left.depth = std::max(left.depth, right.depth + 1);
+    left.readsMemory |= right.readsMemory;
+    return left;
+}
+
+Condition operator!(Condition condition) {
+    if (IsIntegerCondition(condition.op)) {
+        condition.op = NegatedCondition(condition.op);
+    } else {
+        condition.negated = !condition.negated;
+    }
+    return condition;
+}

@@ -1,0 +1,103 @@
+// wasm2zvm MODULE.wasm IMAGE.zvm [SYMBOLS.map]: turns what Clang makes of a game module into a bytecode image.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "wasm2zvm/function.h"
+#include "wasm2zvm/image_writer.h"
+
+namespace {
+
+/// The call number and three arguments.
+constexpr int ENTRY_WORDS = 4;
+
+/// The engine adds less to the data segment than its program stack may use, and counts on the bss for the rest.
+constexpr int32_t STACK_ROOM_IN_BSS = 0x10000;
+
+struct Program {
+    std::vector<Op> code;
+    std::vector<int32_t> addresses;  // By function number.
+};
+
+/// The engine enters at instruction 0, which no call inside the module may name.
+Procedure EntryStub(const WasmModule& module) {
+    if (!module.entry) throw Refusal("vmMain is not exported");
+    Procedure stub(ENTRY_WORDS);
+    std::vector<Expression> arguments;
+    for (int32_t word = 0; word < ENTRY_WORDS; ++word) arguments.emplace_back(Slot{word});
+    const Slot result = stub.newTemporary();
+    stub.call(Callee::Function(*module.entry), arguments, result);
+    stub.leave(result);
+    return stub;
+}
+
+Program TranslateCode(const WasmModule& module) {
+    Program program;
+    EntryStub(module).appendTo(program.code);
+    for (const WasmFunction& function : module.functions) {
+        program.addresses.push_back(function.isSyscall ? TRAP_ADDRESS : static_cast<int32_t>(program.code.size()));
+        if (!function.isSyscall) TranslateFunction(module, function).appendTo(program.code);
+    }
+    return program;
+}
+
+std::vector<uint8_t> InitialData(const WasmModule& module, const Program& program) {
+    std::vector<uint8_t> data(ReservedData::GLOBALS);
+    ByteWriter writer(data);
+    for (const int32_t value : module.globals) writer.i32(value);
+    for (const auto& function : module.table) writer.i32(function ? program.addresses.at(*function) : TRAP_ADDRESS);
+    if (std::ssize(data) > module.firstDataAddress) throw Refusal("the call table needs a higher --global-base");
+    if (module.memory.size() > data.size()) writer.bytes(Bytes(module.memory).subspan(data.size()));
+    return data;
+}
+
+ImageContents Link(const WasmModule& module, const Program& program) {
+    ImageContents image{.data = InitialData(module, program), .jumpTargets = std::vector<int32_t>()};
+    image.bssLength = static_cast<int32_t>(module.memorySize - std::ssize(image.data)) + STACK_ROOM_IN_BSS;
+    for (const Op& op : program.code) {
+        image.code.push_back({op.op, op.operand == Op::Operand::Function ? program.addresses.at(op.value) : op.value});
+    }
+    return image;
+}
+
+std::string SymbolMap(const WasmModule& module, const Program& program) {
+    std::ostringstream map;
+    for (std::size_t i = 0; i < module.functions.size(); ++i) {
+        if (module.functions[i].isSyscall) continue;
+        std::string name = module.functions[i].name;
+        std::ranges::replace(name, ' ', '_');
+        map << "0 " << std::hex << program.addresses[i] << ' ' << name << '\n';
+    }
+    return map.str();
+}
+
+std::string ReadFile(const char* path) {
+    std::ostringstream contents;
+    if (!(contents << std::ifstream(path, std::ios::binary).rdbuf())) throw Refusal("cannot be read");
+    return contents.str();
+}
+
+void WriteFile(const char* path, std::string_view contents) {
+    if (!(std::ofstream(path, std::ios::binary) << contents).flush())
+        throw Refusal("cannot write " + std::string(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: wasm2zvm MODULE.wasm IMAGE.zvm [SYMBOLS.map]\n";
+        return 2;
+    }
+    try {
+        const std::string file = ReadFile(argv[1]);
+        const WasmModule module = ReadWasmModule(AsBytes(file));
+        const Program program = TranslateCode(module);
+        WriteFile(argv[2], AsText(EncodeImage(Link(module, program))));
+        if (argc == 4) WriteFile(argv[3], SymbolMap(module, program));
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "wasm2zvm: " << argv[1] << ": " << error.what() << '\n';
+        return 1;
+    }
+}

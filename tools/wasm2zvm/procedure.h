@@ -1,0 +1,67 @@
+// Builds one bytecode procedure, statement by statement.
+#pragma once
+
+#include <span>
+
+#include "wasm2zvm/expression.h"
+
+enum class Label : int32_t {};
+
+/// Who is called: a function of the module, or whatever address an expression gives.
+struct Callee {
+    Expression address;
+
+    static Callee Function(uint32_t index);
+    static Callee Syscall(const Expression& number);
+};
+
+/// No instruction has this number, so that calling it is a drop error.
+constexpr int32_t TRAP_ADDRESS = INT32_MAX;
+
+class Procedure {
+public:
+    /// The parameters are the first slots.
+    explicit Procedure(int parameterCount)
+        : parameterCount_(parameterCount), lastingCount_(parameterCount), nextTemporary_(parameterCount) {}
+
+    /// A slot that is never given out again.
+    Slot newVariable();
+
+    /// A slot that lasts until `releaseTemporaries`.
+    Slot newTemporary();
+    void releaseTemporaries() { nextTemporary_ = lastingCount_; }
+
+    Label newLabel();
+    void place(Label label);
+    void placeLoopHead(Label label);
+    void jump(Label label);
+    void jumpIf(const Condition& condition, Label label);
+
+    void assign(Slot slot, const Expression& value);
+    void store(vmOpcode_t op, const Expression& address, const Expression& value);
+    void call(const Callee& callee, std::span<const Expression> arguments, std::optional<Slot> result);
+    void leave(const Expression& result);
+
+    /// Each computes its value here and now, into a temporary.
+    Expression evaluated(const Expression& value);
+    Expression select(const Condition& condition, const Expression& ifTrue, const Expression& ifFalse);
+    Expression number(const Condition& condition) { return select(condition, 1, 0); }
+
+    /// The value in a form that is cheap to use several times.
+    Expression shared(const Expression& value) { return value.constant() || value.isSlot() ? value : evaluated(value); }
+
+    /// Appends the finished procedure, in which only functions are still names.
+    void appendTo(std::vector<Op>& program) const;
+
+private:
+    void push(const Expression& value) { code_.insert(code_.end(), value.code.begin(), value.code.end()); }
+    void pushAddress(Slot slot) { code_.push_back(Expression(slot).code[0]); }
+
+    std::vector<Op> code_;
+    std::vector<int32_t> labelPositions_;
+    int parameterCount_;
+    int lastingCount_;
+    int nextTemporary_;
+    int slotCount_ = 0;
+    int mostArguments_ = 0;
+};
