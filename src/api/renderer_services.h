@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "api/cvar.h"
+#include "api/files.h"
 #include "api/picture.h"
 #include "api/renderer_config.h"
 #include "api/services.h"
@@ -59,10 +58,9 @@ struct refServices_t {
     Bytes (*ClusterVisRow)(int cluster);
     void (*DrawDebugSurfaces)(DebugPolygonDrawer draw);
 
-    /// The whole file in temporary memory, for `FileFree`; none when it is missing.
-    std::optional<MutableBytes> (*FileRead)(std::string_view path);
-    void (*FileFree)(const void* data);
-    std::vector<std::string> (*FileList)(std::string_view directory, std::string_view extension);
+    /// Files and listings free themselves.
+    FileBuffer (*FileRead)(std::string_view path);
+    ::FileList (*FileList)(std::string_view directory, std::string_view extension);
     /// Under the home path. False when the file could not be written.
     bool (*FileWrite)(std::string_view path, Bytes data);
     bool (*HomeFileExists)(std::string_view path);

@@ -91,21 +91,3 @@ public:
         if (this->data()) engine.ZoneFree(this->data());
     }
 };
-
-/// A whole game file, held in temporary memory until the end of the scope. False when it is missing.
-class GameFile {
-public:
-    explicit GameFile(std::string_view path) : contents_(engine.FileRead(path)) {}
-    GameFile(const GameFile&) = delete;
-    GameFile& operator=(const GameFile&) = delete;
-    ~GameFile() {
-        if (contents_) engine.FileFree(contents_->data());
-    }
-
-    explicit operator bool() const { return contents_.has_value(); }
-    Bytes bytes() const { return contents_.value_or(MutableBytes()); }
-    std::string_view text() const { return AsText(bytes()); }
-
-private:
-    std::optional<MutableBytes> contents_;
-};

@@ -103,12 +103,15 @@ struct GLFunctions {
 };
 inline GLFunctions gl{};
 
-enum class GLGroup { Core, Multitexture, CompiledArrays, Programs, Buffers, Framebuffers, OptionalFramebuffers };
+enum class GLGroup { Core, Multitexture, OptionalMultitexture, CompiledArrays, Programs, Buffers, Framebuffers, OptionalFramebuffers };
 
 void GL_ClearEntryPoints();
 
 /// Looks the group's functions up in order. Returns the name of the first that is missing, or null.
 const char* GL_ResolveEntryPoints(GLGroup group);
+
+/// -1 when the driver does not know the name.
+int GL_QueryInteger(GLenum name);
 
 /// Makes a pending OpenGL error fatal, unless `r_ignoreGLErrors` is set.
 void GL_CheckErrors();

@@ -40,7 +40,7 @@ void GL_BindTextureNumber(GLuint texture);
 /// A unit that the driver lacks is a drop error.
 void GL_SelectTexture(int unit);
 
-/// Selects the unit only when its texture has to change. `r_nobind` does not apply.
+/// Leaves the unit selected. `r_nobind` does not apply.
 void GL_BindOnUnit(int unit, GLuint texture);
 
 /// `GL_ADD`, `GL_REPLACE`, `GL_MODULATE` or `GL_DECAL`, for the current unit.

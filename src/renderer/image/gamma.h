@@ -16,6 +16,9 @@ struct LightScale {
 };
 inline LightScale lightScale;
 
+/// As many as `r_overBrightBits` asks for and the display can give.
+int R_ChooseOverbrightBits();
+
 /// Rebuilds `lightScale` from the variables and loads the display's ramp. Uploaded images keep their brightness.
 void RE_ApplyGamma();
 

@@ -1,0 +1,94 @@
+// Uncompressed Windows bitmaps of 8 bits per pixel and more.
+#include <algorithm>
+#include <cstdlib>
+
+#include "renderer/image/formats/readers.h"
+
+namespace {
+
+constexpr int64_t HEADER_BYTES = 54;
+constexpr int PALETTE_ENTRY_BYTES = 4;
+constexpr int ROW_ALIGNMENT = 4;
+
+struct Header {
+    std::string_view identifier;
+    uint32_t fileSize = 0;
+    uint32_t dataOffset = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    uint16_t bitsPerPixel = 0;
+    uint32_t compression = 0;
+    Bytes palette;
+};
+
+Header ReadHeader(ByteReader file, std::string_view path) {
+    Header header;
+    header.identifier = AsText(file.bytes(2));
+    header.fileSize = file.u32();
+    file.skip(4);
+    header.dataOffset = file.u32();
+    file.skip(4);
+    header.width = file.i32();
+    header.height = std::abs(int64_t{file.i32()});
+    file.skip(2);
+    header.bitsPerPixel = file.u16();
+    header.compression = file.u32();
+    file.seek(HEADER_BYTES);
+    if (header.bitsPerPixel == 8) header.palette = file.bytes(int64_t{256} * PALETTE_ENTRY_BYTES);
+    if (file.overran()) R_RaiseError(ERR_DROP, "LoadBMP: header too short (%s)", path);
+    return header;
+}
+
+void CheckHeader(const Header& header, std::size_t fileSize, std::string_view path) {
+    if (header.dataOffset > fileSize) R_RaiseError(ERR_DROP, "LoadBMP: invalid offset value in header (%s)", path);
+    if (header.identifier != "BM") R_RaiseError(ERR_DROP, "LoadBMP: only Windows-style BMP files supported (%s)", path);
+    if (header.fileSize != fileSize) {
+        R_RaiseError(ERR_DROP, "LoadBMP: header size does not match file size (%u vs. %u) (%s)", header.fileSize,
+                     fileSize, path);
+    }
+    if (header.compression != 0) R_RaiseError(ERR_DROP, "LoadBMP: only uncompressed BMP files supported (%s)", path);
+    if (header.bitsPerPixel < 8) {
+        R_RaiseError(ERR_DROP, "LoadBMP: monochrome and 4-bit BMP files not supported (%s)", path);
+    }
+    if (header.bitsPerPixel % 8 != 0 || header.bitsPerPixel > 32) {
+        R_RaiseError(ERR_DROP, "LoadBMP: illegal pixel_size '%hu' in file '%s'", header.bitsPerPixel, path);
+    }
+    if (header.width < 1 || header.height == 0 || header.width * header.height > MAX_PICTURE_PIXELS) {
+        R_RaiseError(ERR_DROP, "LoadBMP: %s has an invalid image size", path);
+    }
+}
+
+Rgba FromPalette(Bytes palette, uint8_t index) {
+    const Bytes entry = palette.subspan(std::size_t{index} * PALETTE_ENTRY_BYTES);
+    return {entry[2], entry[1], entry[0], 255};
+}
+
+/// Five bits each of red, green and blue.
+Rgba FromPacked(uint16_t value) {
+    const auto channel = [value](int shift) { return static_cast<uint8_t>((value >> shift) << 3); };
+    return {channel(10), channel(5), channel(0), 255};
+}
+
+void ConvertRow(const Header& header, ByteReader row, std::span<Rgba> pixels) {
+    if (header.bitsPerPixel == 8) {
+        std::ranges::generate(pixels, [&] { return FromPalette(header.palette, row.u8()); });
+    } else if (header.bitsPerPixel == 16) {
+        std::ranges::generate(pixels, [&] { return FromPacked(row.u16()); });
+    } else {
+        ConvertBgrPixels(row.rest(), header.bitsPerPixel / 8, pixels);
+    }
+}
+
+}  // namespace
+
+OwnedPicture LoadBMP(std::string_view path, Bytes file) {
+    const Header header = ReadHeader(ByteReader(file), path);
+    CheckHeader(header, file.size(), path);
+    const int64_t rowBytes = RoundUp(header.width * header.bitsPerPixel / 8, ROW_ALIGNMENT);
+    ByteReader rows = ByteReader(file).slice(header.dataOffset, rowBytes * header.height);
+    if (rows.overran()) R_RaiseError(ERR_DROP, "LoadBMP: file truncated (%s)", path);
+
+    OwnedPicture picture(static_cast<int>(header.width), static_cast<int>(header.height));
+    for (int y = picture.height - 1; y >= 0; --y) ConvertRow(header, ByteReader(rows.bytes(rowBytes)), picture.row(y));
+    return picture;
+}
