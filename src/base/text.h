@@ -85,6 +85,15 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
+/// The first row of the table whose `name` is this one, ignoring case; null when there is none.
+template <typename Table>
+auto FindNamed(const Table& table, std::string_view name) -> decltype(&table[0]) {
+    for (const auto& row : table) {
+        if (EqualsNoCase(row.name, name)) return &row;
+    }
+    return nullptr;
+}
+
 /// Where `needle` first occurs, ignoring case. An empty needle occurs at 0.
 std::optional<std::size_t> Zx_strstrNoCase(std::string_view haystack, std::string_view needle);
 

@@ -122,8 +122,9 @@ void GL_Bind(image_t* image) {
         R_PrintWarning("GL_Bind: NULL image\n");
         image = standardImages.defaultImage;
     }
-    image->lastFrameUsed = renderer.frameCount;
-    BindOnCurrentUnit(TextureToShow(image->glName));
+    const GLuint texture = TextureToShow(image->glName);
+    if (glState.boundTexture[glState.unit] != texture) image->lastFrameUsed = renderer.frameCount;
+    BindOnCurrentUnit(texture);
 }
 
 void GL_BindTextureNumber(GLuint texture) { BindOnCurrentUnit(TextureToShow(texture)); }
