@@ -53,7 +53,7 @@ bool R_RegisterMD3(std::string_view fileName, model_t& model) {
     Levels loaded{};
     int level = MD3_LOD_COUNT - 1;
     for (; level >= 0; --level) {
-        const GameFile file(LevelFileName(fileName, level));
+        const FileBuffer file = engine.FileRead(LevelFileName(fileName, level));
         if (!file) continue;
         loaded[level] = R_LoadMD3(file.bytes(), fileName, model.dataSize);
         if (!loaded[level]) break;
