@@ -94,8 +94,8 @@ void FS_FreeFile(const void* block) {
 
 int FS_OutstandingLoads() { return outstandingLoads; }
 
-void FS_WriteFile(std::string_view name, Bytes contents) {
+bool FS_WriteFile(std::string_view name, Bytes contents) {
     const ScopedFile file(FS_FOpenFileWrite(name));
-    if (!file) return Com_Print("Failed to open %s\n", name);
-    FS_Write(contents, file.handle());
+    if (!file) Com_Print("Failed to open %s\n", name);
+    return file && FS_Write(contents, file.handle()) == std::ssize(contents);
 }

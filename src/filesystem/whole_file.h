@@ -17,5 +17,5 @@ void FS_FreeFile(const void* block);
 /// The buffers that have not been freed yet.
 int FS_OutstandingLoads();
 
-/// Writes to the home path's current game directory, with a message when it cannot.
-void FS_WriteFile(std::string_view name, Bytes contents);
+/// Writes to the home path's current game directory. False, with a message, when it cannot.
+bool FS_WriteFile(std::string_view name, Bytes contents);

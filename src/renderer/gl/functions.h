@@ -4,7 +4,7 @@
 #include "renderer/gl/constants.h"
 
 struct GLFunctions {
-    // Every driver has these.
+    bool isLoaded() const { return GetString != nullptr; }
     void (*AlphaFunc)(GLenum function, float reference);
     void (*BindTexture)(GLenum target, GLuint texture);
     void (*BlendFunc)(GLenum source, GLenum destination);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "renderer/luminance.h"
 #include "renderer/services.h"
 
 namespace {
@@ -121,7 +122,7 @@ void R_MapColors(std::span<Rgba> pixels, const GammaRamp& table) {
 void R_FadeToGrey(std::span<Rgba> pixels, float amount) {
     for (Rgba& pixel : pixels) {
         const Vec3 color{static_cast<float>(pixel[0]), static_cast<float>(pixel[1]), static_cast<float>(pixel[2])};
-        const Vec3 faded = (1 - amount) * color + amount * Splat(Dot(color, {0.2126f, 0.7152f, 0.0722f}));
+        const Vec3 faded = TowardsGrey(color, amount);
         for (int i = 0; i < COLOR_CHANNELS; ++i) pixel[i] = SaturatingCast<uint8_t>(faded[i]);
     }
 }

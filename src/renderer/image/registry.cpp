@@ -116,7 +116,7 @@ void R_StartImages() {
 }
 
 void R_FreeAllTextures() {
-    if (registry.count > 0 && gl.DeleteTextures) {
+    if (registry.count > 0 && gl.isLoaded()) {
         gl.DeleteTextures(registry.count, registry.textures.data());
         for (int unit = glConfig.textureUnits - 1; unit >= 0; --unit) {
             GL_SelectTexture(unit);
