@@ -36,7 +36,8 @@ void CheckLayout(const jpeg_decompress_struct& codec, std::string_view path) {
 }
 
 void LimitScans(j_common_ptr codec) {
-    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > MAX_SCANS) ERREXIT1(codec, JERR_BAD_SCAN_SCRIPT, MAX_SCANS);
+    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > MAX_SCANS)
+        ERREXIT1(codec, JERR_BAD_SCAN_SCRIPT, MAX_SCANS);
 }
 
 void Start(jpeg_decompress_struct& codec, std::size_t fileSize) {

@@ -40,7 +40,8 @@ void WriteRows(jpeg_compress_struct& codec, const FramePixels& frame) {
     const std::size_t rowBytes = std::size_t{codec.image_width} * RGB_COMPONENTS;
     for (std::size_t y = codec.image_height; y-- > 0;) {
         // The library only reads the row, but does not say so.
-        JSAMPROW rows[] = {const_cast<uint8_t*>(frame.bytes.subspan(y * (rowBytes + frame.rowPadding), rowBytes).data())};
+        JSAMPROW rows[] = {
+            const_cast<uint8_t*>(frame.bytes.subspan(y * (rowBytes + frame.rowPadding), rowBytes).data())};
         jpeg_write_scanlines(&codec, rows, 1);
     }
     jpeg_finish_compress(&codec);
@@ -51,7 +52,8 @@ int64_t LargestCompressedSize(const FramePixels& frame) {
     constexpr int BLOCK_SIZE = 16;
     constexpr int BYTES_PER_PIXEL = 6;
     constexpr int HEADER_BYTES = 2048;
-    return RoundUp<int64_t>(frame.width, BLOCK_SIZE) * RoundUp(frame.height, BLOCK_SIZE) * BYTES_PER_PIXEL + HEADER_BYTES;
+    return RoundUp<int64_t>(frame.width, BLOCK_SIZE) * RoundUp(frame.height, BLOCK_SIZE) * BYTES_PER_PIXEL +
+           HEADER_BYTES;
 }
 
 }  // namespace

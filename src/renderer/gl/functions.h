@@ -103,7 +103,16 @@ struct GLFunctions {
 };
 inline GLFunctions gl{};
 
-enum class GLGroup { Core, Multitexture, OptionalMultitexture, CompiledArrays, Programs, Buffers, Framebuffers, OptionalFramebuffers };
+enum class GLGroup {
+    Core,
+    Multitexture,
+    OptionalMultitexture,
+    CompiledArrays,
+    Programs,
+    Buffers,
+    Framebuffers,
+    OptionalFramebuffers
+};
 
 void GL_ClearEntryPoints();
 

@@ -13,10 +13,14 @@ namespace {
 
 /// Each by the value of its field in the state bits, less one.
 constexpr std::array SOURCE_FACTORS{
-    GL_ZERO,      GL_ONE,
-    GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
-    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-    GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+    GL_ZERO,
+    GL_ONE,
+    GL_DST_COLOR,
+    GL_ONE_MINUS_DST_COLOR,
+    GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA,
+    GL_DST_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA,
     GL_SRC_ALPHA_SATURATE,
 };
 constexpr std::array DESTINATION_FACTORS{

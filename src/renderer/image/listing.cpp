@@ -27,7 +27,8 @@ FormatCost CostOf(GLenum internalFormat) {
 }
 
 int64_t EstimateBytes(const image_t& image) {
-    const int64_t bytes = int64_t{image.uploadWidth} * image.uploadHeight * CostOf(image.internalFormat).bitsPerPixel / 8;
+    const int64_t bytes =
+        int64_t{image.uploadWidth} * image.uploadHeight * CostOf(image.internalFormat).bitsPerPixel / 8;
     return (image.flags & IMAGE_MIPMAP) ? bytes + bytes / 2 : bytes;
 }
 

@@ -28,7 +28,9 @@ Rgba Average(Rgba a, Rgba b, Rgba c, Rgba d) {
     return average;
 }
 
-std::span<Rgba> Row(const Picture& picture, int64_t y) { return picture.pixels.subspan(y * picture.width, picture.width); }
+std::span<Rgba> Row(const Picture& picture, int64_t y) {
+    return picture.pixels.subspan(y * picture.width, picture.width);
+}
 
 void HalveLine(const Picture& in, std::span<Rgba> out) {
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -66,7 +66,8 @@ Rgba DlightPixel(int x, int y) {
     constexpr double CENTRE = (DLIGHT_SIZE - 1) / 2.0;
     constexpr double STRENGTH = 4000;
     constexpr int CUT_OFF = 75;
-    const int brightness = SaturatingCast<uint8_t>(STRENGTH / ((CENTRE - x) * (CENTRE - x) + (CENTRE - y) * (CENTRE - y)));
+    const int brightness =
+        SaturatingCast<uint8_t>(STRENGTH / ((CENTRE - x) * (CENTRE - x) + (CENTRE - y) * (CENTRE - y)));
     return Grey(brightness < CUT_OFF ? 0 : brightness);
 }
 

@@ -76,7 +76,8 @@ void R_UploadLevel(int level, std::span<const Rgba> pixels, Area area, const ima
         gl.TexImage2D(GL_TEXTURE_2D, level, image.internalFormat, area.width, area.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                       data);
     } else if (data) {
-        gl.TexSubImage2D(GL_TEXTURE_2D, level, area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        gl.TexSubImage2D(GL_TEXTURE_2D, level, area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                         data);
     }
 }
 

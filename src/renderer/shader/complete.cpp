@@ -78,8 +78,8 @@ bool DeformReadsNormals(const vertexDeform_t& deform) {
 }
 
 void NoteVertexNeeds(shader_t& shader) {
-    shader.needsNormals =
-        std::ranges::any_of(shader.stages, StageReadsNormals) || std::ranges::any_of(shader.deforms, DeformReadsNormals);
+    shader.needsNormals = std::ranges::any_of(shader.stages, StageReadsNormals) ||
+                          std::ranges::any_of(shader.deforms, DeformReadsNormals);
     shader.needsLightmapCoords = std::ranges::any_of(
         shader.stages, [](const shaderStage_t& stage) { return stage.bundle[0].texGen == TEXGEN_LIGHTMAP; });
 }
@@ -111,8 +111,8 @@ fogPassMode_t ChooseFogPass(const shader_t& shader) {
 }
 
 bool TakesPerPixelLight(const shader_t& shader) {
-    return gl.hasPrograms() && !(shader.surfaceFlags & (SFLAG_SKY | SFLAG_NODLIGHT)) && shader.sort != SORT_ENVIRONMENT &&
-           shader.sort < SORT_FOG;
+    return gl.hasPrograms() && !(shader.surfaceFlags & (SFLAG_SKY | SFLAG_NODLIGHT)) &&
+           shader.sort != SORT_ENVIRONMENT && shader.sort < SORT_FOG;
 }
 
 bool ShowsTheSurface(const stageTexture_t& texture) {

@@ -43,7 +43,8 @@ void RE_RegisterFont(OptionalName name, int pointSize, fontRecord_t& font) {
         R_Print("RE_RegisterFont: called with empty name\n");
         return;
     }
-    const GamePath path = Formatted<MAX_ZXPATH>("fonts/fontImage_%i.dat", pointSize < 1 ? DEFAULT_POINT_SIZE : pointSize);
+    const GamePath path =
+        Formatted<MAX_ZXPATH>("fonts/fontImage_%i.dat", pointSize < 1 ? DEFAULT_POINT_SIZE : pointSize);
     const fontRecord_t* found = FindNamed(std::span<const fontRecord_t>(fonts).first(fontCount), path);
     if (!found) found = LoadFont(path);
     if (found) font = *found;

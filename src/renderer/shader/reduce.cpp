@@ -92,7 +92,8 @@ bool R_MergeStagePair(shaderStage_t& first, const shaderStage_t& second) {
         return candidate.firstBlend == first.blend() && candidate.secondBlend == second.blend();
     });
     if (rule == std::end(MERGE_RULES) || !CanShareAPass(first, second)) return false;
-    if (rule->environment == GL_ADD && (!glConfig.textureEnvAddAvailable || first.rgbGen != RGBGEN_IDENTITY)) return false;
+    if (rule->environment == GL_ADD && (!glConfig.textureEnvAddAvailable || first.rgbGen != RGBGEN_IDENTITY))
+        return false;
 
     first.bundle[1] = second.bundle[0];
     if (first.bundle[0].isLightmap) std::swap(first.bundle[0], first.bundle[1]);

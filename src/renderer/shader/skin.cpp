@@ -112,7 +112,8 @@ void R_ListSkins_f() {
     for (skinHandle_t handle = 0; handle < skinCount; ++handle) {
         const skinRecord_t& skin = *skins[handle];
         R_Print("%3i:%s (%d surfaces)\n", handle, skin.name, skin.surfaces.size());
-        for (const skinSurface_t& surface : skin.surfaces) R_Print("       %s = %s\n", surface.name, surface.shader->name);
+        for (const skinSurface_t& surface : skin.surfaces)
+            R_Print("       %s = %s\n", surface.name, surface.shader->name);
     }
     R_Print("------------------\n");
 }

@@ -64,7 +64,8 @@ std::optional<OwnedPicture> LoadPCX(std::string_view path, Bytes file) {
         return std::nullopt;
     }
     if (!header.isSupported()) {
-        R_Print("Bad or unsupported pcx file %s (%dx%d@%d)\n", path, header.width(), header.height(), header.bitsPerPixel);
+        R_Print("Bad or unsupported pcx file %s (%dx%d@%d)\n", path, header.width(), header.height(),
+                header.bitsPerPixel);
         return std::nullopt;
     }
 

@@ -107,7 +107,9 @@ bool ReadPalette(Bytes data, PngPixelFormat& format) {
 
 bool ReadTransparency(Bytes data, PngPixelFormat& format) {
     ByteReader values(data);
-    const auto sample = [&] { return static_cast<uint16_t>(values.u16BigEndian() & (format.bitDepth == 16 ? 0xFFFF : 0xFF)); };
+    const auto sample = [&] {
+        return static_cast<uint16_t>(values.u16BigEndian() & (format.bitDepth == 16 ? 0xFFFF : 0xFF));
+    };
     if (format.colorType == PngColorType::Palette && !data.empty() && data.size() <= format.palette.size()) {
         for (std::size_t i = 0; i < data.size(); ++i) format.palette[i].back() = data[i];
     } else if (format.colorType == PngColorType::TrueColor && data.size() == 6) {

@@ -67,8 +67,9 @@ void ConvertSamples(Bytes row, const PngPixelFormat& format, std::span<Rgba> pix
         case PngColorType::GreyAlpha:
             return fill([&](std::size_t x) { return Rgba{byte(2 * x), byte(2 * x), byte(2 * x), byte(2 * x + 1)}; });
         case PngColorType::TrueColorAlpha:
-            return fill(
-                [&](std::size_t x) { return Rgba{byte(4 * x), byte(4 * x + 1), byte(4 * x + 2), byte(4 * x + 3)}; });
+            return fill([&](std::size_t x) {
+                return Rgba{byte(4 * x), byte(4 * x + 1), byte(4 * x + 2), byte(4 * x + 3)};
+            });
     }
 }
 

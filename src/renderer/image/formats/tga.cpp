@@ -99,7 +99,8 @@ OwnedPicture ReadRunLength(const Header& header, ByteReader file, std::string_vi
 OwnedPicture LoadTGA(std::string_view path, Bytes file) {
     ByteReader reader(file);
     const Header header = ReadHeader(reader, path);
-    OwnedPicture picture = (header.imageType == RUN_LENGTH_TRUE_COLOR ? ReadRunLength : ReadPlain)(header, reader, path);
+    OwnedPicture picture =
+        (header.imageType == RUN_LENGTH_TRUE_COLOR ? ReadRunLength : ReadPlain)(header, reader, path);
     for (int y = 0; y < picture.height / 2; ++y) {
         std::ranges::swap_ranges(picture.row(y), picture.row(picture.height - 1 - y));
     }

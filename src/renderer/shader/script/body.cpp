@@ -85,7 +85,8 @@ bool ParseCloudHeight(ShaderReader& in) {
 
 void ParseSky(ShaderReader& in) {
     if (r_neatsky->enabled()) TurnOffMipmaps(in);
-    if (ParseSkyBox(in, in.shader.farBox, IMAGE_CLAMP) && ParseCloudHeight(in) && ParseSkyBox(in, in.shader.nearBox, 0)) {
+    if (ParseSkyBox(in, in.shader.farBox, IMAGE_CLAMP) && ParseCloudHeight(in) &&
+        ParseSkyBox(in, in.shader.nearBox, 0)) {
         in.shader.isSky = true;
     } else {
         in.warn("WARNING: 'skyParms' missing parameter in shader '%s'\n");

@@ -92,12 +92,9 @@ bool ParseRotate(ShaderReader& in, texCoordMod_t& mod) {
 }
 
 constexpr KindParser<texCoordMod_t, texModKind_t> TEXMODS[] = {
-    {"turb", TEXMOD_TURB, ParseTurbulence},
-    {"scale", TEXMOD_SCALE, ParseScale},
-    {"scroll", TEXMOD_SCROLL, ParseScroll},
-    {"stretch", TEXMOD_STRETCH, ParseStretch},
-    {"transform", TEXMOD_TRANSFORM, ParseTransform},
-    {"rotate", TEXMOD_ROTATE, ParseRotate},
+    {"turb", TEXMOD_TURB, ParseTurbulence},          {"scale", TEXMOD_SCALE, ParseScale},
+    {"scroll", TEXMOD_SCROLL, ParseScroll},          {"stretch", TEXMOD_STRETCH, ParseStretch},
+    {"transform", TEXMOD_TRANSFORM, ParseTransform}, {"rotate", TEXMOD_ROTATE, ParseRotate},
     {"entityTranslate", TEXMOD_ENTITY_TRANSLATE},
 };
 
@@ -115,7 +112,8 @@ FixedString<MAX_STRING_CHARS> TakeRestOfLine(ShaderReader& in) {
 
 void R_ParseDeform(ShaderReader& in) {
     const std::string_view word = in.argument();
-    vertexDeform_t* deform = in.shader.deformCount < MAX_SHADER_DEFORMS ? &in.shader.deforms[in.shader.deformCount++] : nullptr;
+    vertexDeform_t* deform =
+        in.shader.deformCount < MAX_SHADER_DEFORMS ? &in.shader.deforms[in.shader.deformCount++] : nullptr;
     if (word.empty()) {
         in.warn("WARNING: missing deform parm in shader '%s'\n");
     } else if (!deform) {
@@ -127,7 +125,8 @@ void R_ParseDeform(ShaderReader& in) {
 
 void R_ParseTexMod(ShaderReader& in, stageTexture_t& texture) {
     const std::size_t index = texture.texMods.size();
-    if (index == SHADER_TEXMOD_LIMIT) R_RaiseError(ERR_DROP, "ERROR: too many tcMod stages in shader '%s'", in.shader.name);
+    if (index == SHADER_TEXMOD_LIMIT)
+        R_RaiseError(ERR_DROP, "ERROR: too many tcMod stages in shader '%s'", in.shader.name);
     const std::span<texCoordMod_t> mods = std::span(in.draft.texMods[in.shader.stageCount()]).first(index + 1);
     texture.texMods = mods;
 

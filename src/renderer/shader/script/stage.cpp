@@ -36,7 +36,8 @@ constexpr Named<glStateBits> DESTINATION_FACTORS[] = {
     {"GL_ONE_MINUS_SRC_COLOR", GSB_DST_ONE_MINUS_SRC_COLOR},
 };
 
-constexpr Named<glStateBits> ALPHA_TESTS[] = {{"GT0", GSB_ALPHA_GT0}, {"LT128", GSB_ALPHA_LT80}, {"GE128", GSB_ALPHA_GE80}};
+constexpr Named<glStateBits> ALPHA_TESTS[] = {
+    {"GT0", GSB_ALPHA_GT0}, {"LT128", GSB_ALPHA_LT80}, {"GE128", GSB_ALPHA_GE80}};
 constexpr Named<glStateBits> DEPTH_TESTS[] = {{"lequal", 0}, {"equal", GSB_DEPTHFUNC_EQUAL}};
 
 constexpr Named<rgbGenKind_t> RGB_GENERATORS[] = {
@@ -65,8 +66,9 @@ constexpr Named<alphaGenKind_t> ALPHA_GENERATORS[] = {
 };
 
 constexpr Named<texGenKind_t> TEXTURE_GENERATORS[] = {
-    {"environment", TEXGEN_ENVIRONMENT}, {"lightmap", TEXGEN_LIGHTMAP}, {"texture", TEXGEN_TEXTURE},
-    {"base", TEXGEN_TEXTURE},            {"vector", TEXGEN_VECTOR},
+    {"environment", TEXGEN_ENVIRONMENT}, {"lightmap", TEXGEN_LIGHTMAP},
+    {"texture", TEXGEN_TEXTURE},         {"base", TEXGEN_TEXTURE},
+    {"vector", TEXGEN_VECTOR},
 };
 
 struct OpenStage {

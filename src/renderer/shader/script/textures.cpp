@@ -25,7 +25,8 @@ bool ParseStill(ShaderReader& in, stageTexture_t& texture, std::string_view keyw
         texture.images[0] = standardImages.white;
     } else if (EqualsNoCase(name, "$lightmap")) {
         const int index = in.shader.lightmapIndex;
-        texture.images[0] = IsIndex(index, std::ssize(renderer.lightmaps)) ? renderer.lightmaps[index] : standardImages.white;
+        texture.images[0] =
+            IsIndex(index, std::ssize(renderer.lightmaps)) ? renderer.lightmaps[index] : standardImages.white;
         texture.isLightmap = true;
     } else {
         texture.images[0] = LoadImage(in, name, flags);
