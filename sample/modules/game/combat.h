@@ -1,0 +1,15 @@
+// The one weapon, a beam that hits at once, and dying and scoring by it.
+#pragma once
+
+#include "game/level.h"
+
+constexpr int32_t RELOAD_MSEC = 400;
+
+/// Registers "fraglimit" and sets the beams' entities aside.
+void InitCombat();
+
+/// Lets `msec` pass for the player's weapon, and fires it if the button is down.
+void RunWeapon(Player& player, int32_t msec);
+
+/// A kill scores for the attacker, or against a player who is its own.
+void Hurt(Player& victim, Player& attacker, int32_t damage);

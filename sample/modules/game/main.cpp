@@ -1,0 +1,74 @@
+// The sample game's rules, on the server: everyone against everyone with one weapon.
+#include <algorithm>
+
+#include "game/combat.h"
+#include "game/commands.h"
+#include "game/map_entities.h"
+#include "game/movers.h"
+#include "game/players.h"
+
+constinit const CommonCalls COMMON_CALLS{
+    .print = static_cast<int32_t>(gameTrap_t::Print),
+    .error = static_cast<int32_t>(gameTrap_t::Error),
+    .registerCvar = static_cast<int32_t>(gameTrap_t::RegisterCvar),
+    .updateCvar = static_cast<int32_t>(gameTrap_t::UpdateCvar),
+    .setCvar = static_cast<int32_t>(gameTrap_t::SetCvar),
+    .argCount = static_cast<int32_t>(gameTrap_t::ArgCount),
+    .arg = static_cast<int32_t>(gameTrap_t::Arg),
+};
+
+namespace {
+
+/// Only a module can set `sv_maxclients`, and the server follows it only when it spawns a map.
+void MakeRoomForPlayers() {
+    Variable maxPlayers;
+    maxPlayers.attach("g_maxPlayers", "16", CVAR_SETTING);
+    const int32_t wanted = std::min(maxPlayers.read().integer, MAX_CLIENTS);
+    if (VariableInteger("sv_maxclients") >= wanted) return;
+    SetVariable("sv_maxclients", Join(wanted).c_str());
+    // A level cannot restart in the frame that started it. Commands that follow the map's wait too.
+    RunCommand(EXEC_INSERT, "wait 4; map_restart 0");
+}
+
+void Init(int32_t time, uint32_t seed) {
+    BeginLevel(time, seed);
+    InitCombat();
+    SpawnMapEntities();
+    SetConfigstring(CONFIG_RESTART_TIME, {});
+    MakeRoomForPlayers();
+}
+
+/// The server's picture of the world outlasts a restart in place.
+void Shutdown() {
+    for (Entity& entity : AllEntities()) {
+        ShutDoor(entity);
+        Unlink(entity);
+    }
+}
+
+void RunFrame(int32_t time) {
+    level.previousTime = level.time;
+    level.time = time;
+    for (Entity& entity : AllEntities()) {
+        if (entity.think) entity.think(entity);
+    }
+}
+
+}  // namespace
+
+intptr_t ModuleMain(int32_t call, int32_t first, int32_t second, int32_t third) {
+    switch (call) {
+        case GAMEVM_INIT: Init(first, second); break;
+        case GAMEVM_SHUTDOWN: Shutdown(); break;
+        case GAMEVM_FRAME: RunFrame(first); break;
+        case GAMEVM_CONNECT_CLIENT: ConnectPlayer(level.players[first], third != 0); break;
+        case GAMEVM_ENTER_CLIENT: EnterPlayer(level.players[first]); break;
+        case GAMEVM_CLIENT_INFO_CHANGED: AnnouncePlayer(level.players[first]); break;
+        case GAMEVM_DROP_CLIENT: DropPlayer(level.players[first]); break;
+        case GAMEVM_CLIENT_COMMAND: RunClientCommand(level.players[first]); break;
+        case GAMEVM_CLIENT_MOVE: RunPlayerCommand(level.players[first]); break;
+        case GAMEVM_CONSOLE_COMMAND: return RunConsoleCommand();
+        default: break;
+    }
+    return 0;
+}
