@@ -9,6 +9,8 @@
 struct NetworkHooks {
     Hook<void(const netAddr_t& from, msg_t& message)> serverPacket;
     Hook<void(const netAddr_t& from, msg_t& message)> clientPacket;
+    /// Replaces the sockets for what is sent without delay; tests capture packets to made-up addresses with it.
+    Hook<void(Bytes packet, const netAddr_t& to)> sendDatagram;
 };
 inline NetworkHooks networkHooks;
 

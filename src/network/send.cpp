@@ -8,6 +8,7 @@
 #include "core/engine_state.h"
 #include "core/print.h"
 #include "core/zone.h"
+#include "network/dispatch.h"
 #include "network/out_of_band.h"
 #include "network/socket/sockets.h"
 #include "network/variables.h"
@@ -55,6 +56,8 @@ void SendOverNetwork(netSide_t sender, Bytes packet, const netAddr_t& to) {
     const cvar_t* delay = sender == NETSIDE_CLIENT ? comVars.clPacketDelay : comVars.svPacketDelay;
     if (delay && delay->integer > 0) {
         NET_QueueDelayedPacket(packet, to, delay->integer);
+    } else if (networkHooks.sendDatagram) {
+        networkHooks.sendDatagram(packet, to);
     } else {
         Sys_SendPacket(packet, to);
     }

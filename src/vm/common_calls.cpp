@@ -25,6 +25,16 @@ Enum EnumArgument(const SyscallArgs& args, int index, Enum last) {
     return static_cast<Enum>(value);
 }
 
+/// A full table is fatal, so modules must leave the engine some room in it.
+std::string_view VariableName(const SyscallArgs& args, int index) {
+    constexpr int ENGINE_RESERVE = 256;
+    const std::string_view name = args.text(index);
+    if (Cvar_FreeCount() < ENGINE_RESERVE && !Cvar_Find(name)) {
+        Com_RaiseError(ERR_DROP, "program tried to create too many variables");
+    }
+    return name;
+}
+
 double Wide(const SyscallArgs& args, int index) { return args.real(index); }
 int64_t Narrowed(double value) { return FloatResult(static_cast<float>(value)); }
 
@@ -43,7 +53,7 @@ int64_t Syscall_Print(const SyscallArgs& args) {
 void Syscall_Error(const SyscallArgs& args) { Com_RaiseError(ERR_DROP, "%s", args.text(1)); }
 
 int64_t Syscall_RegisterCvar(const SyscallArgs& args) {
-    Cvar_ModuleRegister(args.optionalRecord<moduleCvar_t>(1), args.text(2), args.text(3), args.integer(4),
+    Cvar_ModuleRegister(args.optionalRecord<moduleCvar_t>(1), VariableName(args, 2), args.text(3), args.integer(4),
                         IsRestricted(args));
     return 0;
 }
@@ -54,7 +64,7 @@ int64_t Syscall_UpdateCvar(const SyscallArgs& args) {
 }
 
 int64_t Syscall_SetCvar(const SyscallArgs& args) {
-    Cvar_RestrictedSet(args.text(1), args.optionalText(2));
+    Cvar_RestrictedSet(VariableName(args, 1), args.optionalText(2));
     return 0;
 }
 

@@ -87,6 +87,7 @@ void Hurt(Player& victim, Player& attacker, int32_t damage) {
 
     victim.respawnTime = level.time + RESPAWN_MSEC;
     const bool suicide = &victim == &attacker;
-    SendCommand(EVERY_CLIENT, "print", victim.name, suicide ? Join("^7 gave up") : Join("^7 fell to ", attacker.name), "\n");
+    SendCommand(EVERY_CLIENT, "print", victim.name, suicide ? Join("^7 gave up") : Join("^7 fell to ", attacker.name),
+                "\n");
     Score(attacker, suicide ? -1 : 1);
 }

@@ -29,8 +29,9 @@ void ListPlayers() {
     for (const Player& player : level.players) {
         if (!player.inWorld) continue;
         const playerState_t& state = player.state;
-        Print(player.number(), " ", player.name, "^7: at ", Whole(state.origin.x), " ", Whole(state.origin.y), " ", Whole(state.origin.z),
-              ", health ", state.stats[STAT_HEALTH], ", ammo ", state.ammo[WEAPON_BEAM], ", score ", state.persistant[PERSISTENT_SCORE], "\n");
+        Print(player.number(), " ", player.name, "^7: at ", Whole(state.origin.x), " ", Whole(state.origin.y), " ",
+              Whole(state.origin.z), ", health ", state.stats[STAT_HEALTH], ", ammo ", state.ammo[WEAPON_BEAM],
+              ", score ", state.persistant[PERSISTENT_SCORE], "\n");
     }
 }
 

@@ -15,7 +15,9 @@ constexpr int32_t EVERY_CLIENT = -1;
 inline void RunCommand(execMode_t mode, const char* text) { Syscall(gameTrap_t::CommandText, mode, text); }
 inline int32_t VariableInteger(const char* name) { return Syscall(gameTrap_t::CvarInteger, name); }
 
-inline void SetConfigstring(int32_t index, const Text& text) { Syscall(gameTrap_t::SetConfigstring, index, text.c_str()); }
+inline void SetConfigstring(int32_t index, const Text& text) {
+    Syscall(gameTrap_t::SetConfigstring, index, text.c_str());
+}
 
 /// Sends `word "parts"`.
 template <typename... Parts>
@@ -36,14 +38,18 @@ inline usercmd_t LatestUsercmd(int32_t client) {
 }
 
 /// False at the end of the map's entity text.
-inline bool NextEntityToken(std::span<char> token) { return Syscall(gameTrap_t::NextEntityToken, token.data(), token.size()); }
+inline bool NextEntityToken(std::span<char> token) {
+    return Syscall(gameTrap_t::NextEntityToken, token.data(), token.size());
+}
 
 inline void Link(gameEntity_t& entity) { Syscall(gameTrap_t::LinkEntity, &entity); }
 inline void Unlink(gameEntity_t& entity) { Syscall(gameTrap_t::UnlinkEntity, &entity); }
 inline void SetBrushModel(gameEntity_t& entity, const char* name) { Syscall(gameTrap_t::SetBrushModel, &entity, name); }
 
 /// Opens or closes the portal between the two areas that the entity touched at its last link.
-inline void SetPortalOpen(gameEntity_t& entity, bool open) { Syscall(gameTrap_t::AdjustAreaPortalState, &entity, open); }
+inline void SetPortalOpen(gameEntity_t& entity, bool open) {
+    Syscall(gameTrap_t::AdjustAreaPortalState, &entity, open);
+}
 
 inline traceResult_t Trace(Vec3 start, const Bounds& box, Vec3 end, int32_t passEntity, int32_t contentMask) {
     traceResult_t result{};
@@ -51,7 +57,9 @@ inline traceResult_t Trace(Vec3 start, const Bounds& box, Vec3 end, int32_t pass
     return result;
 }
 
-inline int32_t Contents(Vec3 point, int32_t passEntity) { return Syscall(gameTrap_t::PointContents, &point, passEntity); }
+inline int32_t Contents(Vec3 point, int32_t passEntity) {
+    return Syscall(gameTrap_t::PointContents, &point, passEntity);
+}
 
 /// The front part of `numbers`, filled with the linked entities that touch the box.
 inline std::span<int32_t> EntitiesInBox(const Bounds& box, std::span<int32_t> numbers) {

@@ -10,7 +10,8 @@ Entity& AddEntity() {
     Entity& entity = level.entities[level.entityCount];
     entity.s.number = level.entityCount++;
     entity.ownerEntity = ENTITY_NONE;
-    Syscall(gameTrap_t::LocateGameData, level.entities.data(), level.entityCount, sizeof(Entity), level.players.data(), sizeof(Player));
+    Syscall(gameTrap_t::LocateGameData, level.entities.data(), level.entityCount, sizeof(Entity), level.players.data(),
+            sizeof(Player));
     return entity;
 }
 

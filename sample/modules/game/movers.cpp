@@ -38,7 +38,10 @@ bool Advance(Entity& mover) {
         return IsRiding(player, mover) || Touches(Shifted(PlayerBox(player.state.eFlags), player.state.origin), mover);
     };
     bool blocked = false;
-    ForEachPlayerIn(reach, [&](Player& player) { blocked |= isMoved(player) && IsStuckAt(player, player.state.origin + step) && IsStuckAt(player, player.state.origin); });
+    ForEachPlayerIn(reach, [&](Player& player) {
+        blocked |=
+            isMoved(player) && IsStuckAt(player, player.state.origin + step) && IsStuckAt(player, player.state.origin);
+    });
     if (blocked) {
         MoveTo(mover, from);
         mover.s.pos.trTime += level.time - level.previousTime;
@@ -63,7 +66,9 @@ void Shuttle(Entity& mover, bool wanted) {
     mover.s.pos = {MOTION_SLIDE, level.time, Msec(Length(way) / mover.speed) + 1, mover.linkOrigin, way};
 }
 
-bool IsAtRest(const Entity& mover) { return !mover.goingAway && level.time >= mover.s.pos.trTime + mover.s.pos.trDuration; }
+bool IsAtRest(const Entity& mover) {
+    return !mover.goingAway && level.time >= mover.s.pos.trTime + mover.s.pos.trDuration;
+}
 
 void RunDoor(Entity& door) {
     bool approached = false;

@@ -18,7 +18,9 @@ Vec3 AnglesOf(Vec3 direction);
 
 /// User commands hold angles as 16 bits to the turn.
 constexpr int32_t AngleToUnits(float degrees) { return static_cast<int32_t>(degrees * (65536.0f / 360)) & 0xFFFF; }
-constexpr float UnitsToAngle(int32_t units) { return static_cast<float>(static_cast<int16_t>(units)) * (360.0f / 65536); }
+constexpr float UnitsToAngle(int32_t units) {
+    return static_cast<float>(static_cast<int16_t>(units)) * (360.0f / 65536);
+}
 
 constexpr Vec3 UP{0, 0, 1};
 

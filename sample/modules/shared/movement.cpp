@@ -99,7 +99,8 @@ private:
         const int up = level ? 0 : input_.upMove;
         const Vec3 sum = static_cast<float>(input_.forwardMove) * view.forward +
                          static_cast<float>(input_.rightMove) * view.right + static_cast<float>(up) * UP;
-        const int effort = std::min(std::max({std::abs(input_.forwardMove), std::abs(input_.rightMove), std::abs(up)}), 127);
+        const int effort =
+            std::min(std::max({std::abs(input_.forwardMove), std::abs(input_.rightMove), std::abs(up)}), 127);
         return static_cast<float>(effort) / 127 * Normalized(sum);
     }
 

@@ -1,0 +1,40 @@
+"""Seeds for the server's fuzzers."""
+
+import struct
+
+from seeding import write_seeds
+
+BUFFER = b"\4"
+SYSTEM_CALLS = [*range(46), *range(100, 114), *range(200, 212), *range(300, 319), *range(400, 424), *range(500, 582), 700]
+
+
+def word(value):
+    return struct.pack("<Bi", 1, value)
+
+
+def data(contents):
+    return bytes([2, len(contents)]) + contents
+
+
+def entity(number, field=0):
+    return bytes([3, number, field])
+
+
+def call(number, *arguments):
+    return struct.pack("<HB", number, len(arguments)) + b"".join(arguments)
+
+
+def game_syscalls():
+    for number in SYSTEM_CALLS:
+        yield call(number, BUFFER, word(1), BUFFER, word(64), BUFFER) + call(number, word(1), BUFFER, word(64)) \
+            + call(number, *[BUFFER] * 13)
+    low, high = data(struct.pack("<3f", -16, -16, 8)), data(struct.pack("<3f", 200, 1600, 130))
+    yield call(23, entity(9), data(b"*3")) + call(24, BUFFER, low, word(0), word(0), high, word(-1), word(-1)) \
+        + call(32, low, high, BUFFER, word(8)) + call(28, entity(9), word(1)) + call(31, entity(9))
+    yield call(15, entity(0), word(80), word(516), entity(100), word(468)) + call(100, entity(1, 104), word(255), word(16))
+    yield call(10, data(b"a.txt"), BUFFER, word(1)) + call(12, data(b"text"), word(4), word(1)) + call(13, word(1))
+    yield call(5, data(b"sv_hostname"), data(b"x")) + call(18, word(7), data(b"text")) + call(16, word(1), data(b"bye"))
+    yield call(200) + call(578, data(b"default.cfg")) + call(580, word(1), BUFFER) + call(400, word(0), data(b"hi"))
+
+
+write_seeds(game_syscalls=game_syscalls)

@@ -1,0 +1,260 @@
+// Connectionless requests and their limits, heartbeats, and the operator's commands.
+#include "base/scope_guard.h"
+#include "core/engine_state.h"
+#include "network/channel/channel.h"
+#include "server/clients/slots.h"
+#include "server/console/player_tables.h"
+#include "server/fixtures/server_test.h"
+
+namespace {
+
+netAddr_t Host(int number) {
+    netAddr_t address{.type = ADR_IPV4, .port = 7};
+    address.ipv4 = {198, static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 8),
+                    static_cast<uint8_t>(number)};
+    return address;
+}
+
+const netAddr_t STRANGER = Host(1);
+
+TEST_F(StoppedServerTest, ABucketLetsABurstPassAndThenOneEachPeriod) {
+    LeakyBucket bucket;
+    const auto passing = [&] {
+        int count = 0;
+        while (!SV_RateLimitBucket(bucket, 3, 100)) ++count;
+        return count;
+    };
+    // Parts of a period add up, and a clock that has jumped back starts afresh.
+    for (const auto& [msec, count] : {std::pair(0, 3), {99, 0}, {1, 1}, {150, 1}, {50, 1}, {100000, 3}, {-5, 3}}) {
+        server.clock.advance(msec);
+        EXPECT_EQ(passing(), count) << msec;
+    }
+}
+
+TEST_F(StoppedServerTest, EveryHostKeepsItsBucketUntilThatHasDrained) {
+    constexpr int POOL = 16384;
+    for (int host = 0; host < POOL; ++host) ASSERT_FALSE(SV_RateLimitAddress(Host(host), 1, 1000));
+    for (int host = 0; host < POOL; ++host) ASSERT_TRUE(SV_RateLimitAddress(Host(host), 1, 1000));
+    EXPECT_EQ(SV_AddressBucket(Host(POOL), 1000), nullptr);
+
+    server.clock.advance(1001);
+    SV_AddStrike(Host(0), 1000);
+    SV_AddStrike(Host(0), 1000);
+    for (int host = POOL; host < 2 * POOL - 1; ++host) ASSERT_FALSE(SV_RateLimitAddress(Host(host), 1, 1000));
+    EXPECT_TRUE(SV_RateLimitAddress(Host(5), 1, 1000));
+    SV_RateRefund(Host(0), 1000);
+    SV_ToxicRefund(Host(0), 1000);
+    const rateBucket_t& struck = *SV_AddressBucket(Host(0), 1000);
+    EXPECT_EQ(std::pair(struck.count, struck.strikes), std::pair(19, 1));
+}
+
+TEST_F(ServerTest, QueriesAreLimitedByHostAndOverall) {
+    const auto answered = [&](int firstHost, int hostStep) {
+        int count = 0;
+        for (int ask = 0; ask < 15; ++ask)
+            count += !server.ask(Host(firstHost + ask * hostStep), ask % 2 ? "getstatus" : "GetInfo").empty();
+        return count;
+    };
+    EXPECT_EQ(answered(1, 0), 10);
+    server.clock.advance(999);
+    EXPECT_EQ(answered(1, 0), 0);
+    EXPECT_EQ(answered(100, 1), 9);
+}
+
+TEST_F(ServerTest, InfoCountsThePublicSlots) {
+    server.seat(0);
+    server.seatBot();
+    server.seat(2, CS_CONNECTED);
+    server.seat(3, CS_ZOMBIE);
+    server.run("sv_privateClients 1; sv_hostname Arena; set g_needpass 1");
+    Cvar_ForceSet("fs_game", "pelvar");
+    EXPECT_EQ(
+        server.ask(STRANGER, "getinfo xyz"),
+        "infoResponse\n\\challenge\\xyz\\protocol\\68\\hostname\\Arena\\mapname\\yard\\clients\\2\\g_humanplayers\\1"
+        "\\sv_maxclients\\3\\gametype\\0\\pure\\0\\g_needpass\\1\\game\\pelvar");
+    EXPECT_EQ(server.ask(STRANGER, "getinfo " + std::string(129, 'x')), "");
+    server.run("set ui_singlePlayerActive 1");
+    EXPECT_EQ(server.ask(STRANGER, "getinfo") + server.ask(STRANGER, "getstatus"), "");
+}
+
+TEST_F(StoppedServerTest, StatusListsAsManyWholePlayersAsFit) {
+    EXPECT_EQ(server.ask(STRANGER, "getstatus"), "");
+    Cvar_ForceSet("sv_maxclients", "64");
+    server.startMap();
+    server.seat(1).ping = 35;
+    game.player(1).persistant[0] = -2;
+    const std::string answer = server.ask(STRANGER, "getstatus abc");
+    EXPECT_THAT(answer, testing::AllOf(testing::StartsWith("statusResponse\n\\"), HasSubstr("\\mapname\\yard"),
+                                       testing::EndsWith("\\challenge\\abc\n-2 35 \"Player1\"\n")));
+
+    for (int32_t number = 0; number < 64; ++number) server.seat(number).name = std::string(31, 'n');
+    const std::string full = server.ask(STRANGER, "getstatus");
+    EXPECT_THAT(full, testing::EndsWith("n\"\n"));
+    EXPECT_THAT(full.size(), testing::AllOf(testing::Le(1395u), testing::Gt(1395u - 38)));
+}
+
+TEST_F(StoppedServerTest, TheRemoteConsoleNeedsAPasswordAndNeverShowsOne) {
+    EXPECT_EQ(server.ask(STRANGER, "rcon \"\" echo hi"), "print\nNo rconpassword set on the server.\n");
+    server.run("developer 1; rconPassword \"two words\"");
+    EXPECT_EQ(server.ask(STRANGER, "rcon \"Two words\" echo hi"), "print\nBad rconpassword.\n");
+    EXPECT_EQ(server.ask(STRANGER, " RCON  \"two words\"  echo \"a;  b\" c"), "print\na;  b c\n");
+    server.ask(STRANGER, "rcon \"two words\" set sv_privatePassword words");
+    EXPECT_EQ(Cvar_StringByName("sv_privatePassword"), "words");
+
+    const ScopedValue second(com_cmdLineRconPassword, FixedString<256>("swords"));
+    EXPECT_THAT(server.ask(STRANGER, "rcon swords map lanes"), HasSubstr("Server: lanes\n"));
+    EXPECT_THAT(TakeOutput(), testing::AllOf(HasSubstr("Rcon from 198.0.0.1: echo a;  b c\n"),
+                                             HasSubstr("Bad rcon from 198.0.0.1: echo hi\n"), Not(HasSubstr("words"))));
+}
+
+TEST_F(StoppedServerTest, WrongPasswordsFromManyHostsDoNotLockTheOperatorOut) {
+    server.run("rconPassword secret");
+    int refusals = 0;
+    for (int host = 10; host < 40; ++host) refusals += !server.ask(Host(host), "rcon guess status").empty();
+    EXPECT_EQ(refusals, 10);
+
+    // Long output comes in several packets, and nothing of it is lost.
+    server.receive(STRANGER, "\xFF\xFF\xFF\xFFrcon secret cvarlist");
+    const std::vector<SentPacket> packets = server.takeSent();
+    std::string received;
+    for (const SentPacket& packet : packets) received += packet.data.substr(10);
+    EXPECT_GT(packets.size(), 2u);
+    EXPECT_EQ(received, server.run("cvarlist"));
+}
+
+TEST_F(ServerTest, AChannelPacketFindsItsSlotByHostAndPortValue) {
+    svClient_t& zombie = server.seat(0, CS_ZOMBIE);
+    svClient_t& client = server.seat(1);
+    client.netchan.remoteAddress = zombie.netchan.remoteAddress;
+    client.netchan.legacyHeader = zombie.netchan.legacyHeader = true;
+    server.pass(80);
+    const auto packet = [](char sequence, const svClient_t& sender) {
+        const auto port = static_cast<uint16_t>(sender.netchan.zxport);
+        return std::string{sequence, 0, 0, 0} + std::string(AsText(BytesOf(port)));
+    };
+
+    server.receive(STRANGER, packet(1, client));
+    server.receive(zombie.netchan.remoteAddress, packet(2, zombie));
+    EXPECT_EQ(std::pair(zombie.netchan.incomingSequence, client.netchan.incomingSequence), std::pair(2, 0));
+    EXPECT_LT(zombie.lastPacketTime, svs.serverTime);
+
+    netAddr_t translated = client.netchan.remoteAddress;
+    translated.setPortNumber(5);
+    server.receive(translated, packet(3, client));
+    EXPECT_EQ(client.netchan.remoteAddress.portNumber(), 5);
+    EXPECT_EQ(client.lastPacketTime, svs.serverTime);
+}
+
+TEST_F(ServerTest, AnInternetServerSendsHeartbeatsEveryFiveMinutesAndAtItsEnd) {
+    server.run("set net_enabled 1; sv_master4 192.0.2.4; sv_master5 192.0.2.5:99");
+    const auto heartbeats = [&] {
+        std::vector<std::string> masters;
+        for (const SentPacket& packet : server.takeSent()) {
+            EXPECT_EQ(packet.data, "\xFF\xFF\xFF\xFFheartbeat VexorArena-1\n");
+            masters.emplace_back(NET_AddressToTextWithPort(packet.to));
+        }
+        return masters;
+    };
+    game.recording = false;
+    server.pass(8);
+    EXPECT_THAT(heartbeats(), IsEmpty());
+
+    Cvar_ForceSet("dedicated", "2");
+    server.pass(8);
+    EXPECT_THAT(heartbeats(), ElementsAre("192.0.2.4:27950", "192.0.2.5:99"));
+    EXPECT_THAT(TakeOutput(), HasSubstr("Resolving 192.0.2.4 (IPv4)\n192.0.2.4 resolved to 192.0.2.4:27950\n"));
+    server.pass(300000 - 8, 5000);
+    EXPECT_THAT(heartbeats(), IsEmpty());
+    server.pass(8);
+    EXPECT_EQ(heartbeats().size(), 2u);
+    EXPECT_THAT(TakeOutput(), Not(HasSubstr("Resolving")));
+
+    server.run("sv_master4 \"\"; sv_master5 192.0.2.6; heartbeat");
+    server.pass(8);
+    server.run("killserver");
+    EXPECT_EQ(heartbeats(), std::vector<std::string>(3, "192.0.2.6:27950"));
+}
+
+TEST_F(StoppedServerTest, CommandsSayWhatIsWrong) {
+    for (const char* command : {"kick a", "clientkick 0", "status", "dumpuser a", "map_restart", "serverinfo",
+                                "systeminfo", "say a", "tell 0 a", "locations"}) {
+        EXPECT_EQ(server.run(command), "Server is not running.\n") << command;
+    }
+    server.startMap();
+    server.seat(0).netchan.remoteAddress.type = ADR_LOOPBACK;
+    const std::pair<const char*, const char*> ANSWERS[] = {
+        {"clientkick", "Usage: kicknum <client number>\n"},
+        {"clientkick -1", "Bad slot number: -1\n"},
+        {"clientkick 4", "Bad client slot: 4\n"},
+        {"clientkick 4294967296", "Bad client slot: 2147483647\n"},
+        {"clientkick 0", "broadcast: print \"Cannot kick host player\\n\"\n"},
+        {"kick player0", "Cannot kick host player\n"},
+        {"kick 1", "Player 1 is not on the server\n"},
+        {"tell 1 hello", "Client 1 is not active\n"},
+        {"tell 0", "Usage: tell <client number> <text>\n"},
+        {"locations", "Disabled on this server.\n"},
+    };
+    for (const auto& [command, answer] : ANSWERS) EXPECT_EQ(server.run(command), answer);
+}
+
+TEST_F(ServerTest, AKickFindsAPlayerBeforeAGroup) {
+    server.seatBot();
+    server.seat(1).name = "^1A^7ll";
+    server.seat(2);
+    server.seat(3).netchan.remoteAddress.type = ADR_LOOPBACK;
+    const auto statesAfter = [&](std::string_view command) {
+        server.run(command);
+        return std::array{svs.slots[0].state, svs.slots[1].state, svs.slots[2].state, svs.slots[3].state};
+    };
+    EXPECT_THAT(statesAfter("kick all"), ElementsAre(CS_ACTIVE, CS_ZOMBIE, CS_ACTIVE, CS_ACTIVE));
+    EXPECT_THAT(statesAfter("kick allbots"), ElementsAre(CS_FREE, CS_ZOMBIE, CS_ACTIVE, CS_ACTIVE));
+    EXPECT_THAT(statesAfter("kick all"), ElementsAre(CS_FREE, CS_ZOMBIE, CS_ZOMBIE, CS_ACTIVE));
+}
+
+TEST_F(ServerTest, TheTablesLineUpWhateverTheColours) {
+    server.seatBot();
+    svClient_t& player = server.seat(1);
+    SV_SetUserinfo(1, "\\name\\^1Long ^2name\\password\\secret");
+    player.ping = 1500;
+    player.rate = 25000;
+    player.tld = "NZ";
+    player.countryName = "New Zealand";
+    game.player(1).persistant[0] = 12;
+    server.seat(3, CS_PRIMED);
+    EXPECT_EQ(server.run("status"),
+              "map: yard\n"
+              "cl score ping name      address     rate\n"
+              "-- ----- ---- --------- ----------- -----\n"
+              " 0     0    0 Bot0     ^7 bot             0\n"
+              " 1    12  999 ^1Long ^2name^7 203.0.113.2 25000\n"
+              " 3     0 PRM  Player3  ^7 203.0.113.4     0\n\n");
+    EXPECT_THAT(server.run("sv_clientTLD 1; locations"), testing::StartsWith("\nID Name      CC Country\n"
+                                                                             "-- --------- -- -----------\n"
+                                                                             " 0 Bot0     ^7    BOT\n"
+                                                                             " 1 ^1Long ^2name^7 NZ New Zealand\n"));
+    EXPECT_THAT(server.run("dumpuser \"long name\""),
+                testing::AllOf(HasSubstr("^1Long ^2name"), HasSubstr("password"), Not(HasSubstr("secret"))));
+}
+
+TEST_F(StoppedServerTest, AClientGetsTheLocationsInWholeRows) {
+    Cvar_ForceSet("sv_maxclients", "64");
+    server.startMap();
+    for (int32_t number = 0; number < 64; ++number) server.seat(number).countryName = "Bosnia and Herzegovina";
+    SV_PrintLocations(&svs.slots[0]);
+    std::string received;
+    for (const SentPacket& packet : server.takeSent()) {
+        EXPECT_THAT(packet.data, testing::AllOf(testing::SizeIs(testing::Le(1396u)), testing::EndsWith("\n")));
+        received += packet.data.substr(10);
+    }
+    EXPECT_EQ(received, server.run("sv_clientTLD 1; locations"));
+}
+
+TEST_F(ServerTest, TheConsoleTalksToAllOrToOne) {
+    svClient_t& first = server.seat(0);
+    svClient_t& second = server.seat(1);
+    EXPECT_EQ(server.run("say hello there; tell 1 just you; say " + std::string(1001, 'x')), "^6console: just you\n");
+    EXPECT_THAT(server.takeCommands(first), ElementsAre("chat \"console: hello there\""));
+    EXPECT_EQ(server.takeCommands(second).back(), "chat \"^6console: just you\"");
+}
+
+}  // namespace
