@@ -376,7 +376,7 @@ TEST_F(ServerTest, WhateverTheModuleDoesWrongAMapStartsAgain) {
         {[&] { game.trap(gameTrap_t::CommandText, EXEC_NOW, "killserver"); }, "end its own level"},
         {[&] { game.trap(gameTrap_t::CommandText, EXEC_NOW, "map lanes"); }, "end its own level"},
         {[&] { game.trap(gameTrap_t::CommandText, EXEC_NOW, "map_restart 0"); }, "end its own level"},
-        {[&] { game.trap(gameTrap_t::BotUserCommand, 0, usercmd_t{}); }, "calls nest too deeply"},
+        {[&] { game.trap(gameTrap_t::BotUserCommand, 0, usercmd_t{}); }, "overflow program stack"},
     };
     for (const auto& misdeed : MISDEEDS) {
         server.seatBot();
@@ -386,7 +386,7 @@ TEST_F(ServerTest, WhateverTheModuleDoesWrongAMapStartsAgain) {
         EXPECT_EQ(error->kind, ERR_DROP);
         EXPECT_THAT(error->text, HasSubstr(misdeed.second));
         // A second error, raised during the recovery, would end the program.
-        game.onCall = [&](const GameCall&) { return game.trap(gameTrap_t::Error, "still broken"); };
+        game.onCall = [&](const GameCall&) { return game.trap(gameTrap_t::CommandText, EXEC_NOW, "killserver"); };
         server.recover();
         game.onCall = nullptr;
         server.startMap("map lanes");

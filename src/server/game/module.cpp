@@ -21,10 +21,10 @@ namespace {
 
 constexpr NativeSyscall SV_GameDllTrap = VM_NativeSyscall<VMK_GAME>;
 
-/// Entry calls nest when a system call leads back into the module. Its own stack would outlast the engine's.
-constexpr int32_t MAX_NESTED_CALLS = 2 * MAX_CLIENTS + 16;
-
 vmInstance_t* gameVm = nullptr;
+
+/// The engine may then be forcing modules out, but will come back into this one.
+bool inShutdownCall = false;
 
 void SV_InitGameModule(bool restart) {
     svLevel.entityTextCursor = Com_ParseBegin("entities", CM_EntityText());
@@ -41,12 +41,18 @@ std::optional<std::string_view> SV_ModulePointer(int64_t address) {
 /// An error raised during the recovery from another ends the program, and a module that has just failed is apt to fail
 /// again. It still gets its chance to save what it can and to shut the bot library down.
 void CallShutdownAfterError() {
-    const ScopedValue recovering(com_inErrorHandler, false);
+    const ScopedValue errorsAllowed(com_inErrorHandler, false);
     try {
         SV_CallGame(GAMEVM_SHUTDOWN, false);
     } catch (const EngineError&) {
         Com_Print("^3WARNING: the game module also failed to shut down: %s\n", Com_ErrorText());
     }
+}
+
+void CallShutdown() {
+    const ScopedValue calling(inShutdownCall, true);
+    if (com_inErrorHandler) return CallShutdownAfterError();
+    SV_CallGame(GAMEVM_SHUTDOWN, false);
 }
 
 }  // namespace
@@ -74,25 +80,20 @@ void SV_RestartGameModule() {
 void SV_GameModuleShutdown() {
     if (!gameVm) return;
     SV_RequireGameModuleIdle();
-    if (com_inErrorHandler) {
-        CallShutdownAfterError();
-    } else {
-        SV_CallGame(GAMEVM_SHUTDOWN, false);
-    }
+    CallShutdown();
     SV_ForgetGameData();
     VM_Free(std::exchange(gameVm, nullptr));
     FS_CloseOwnerHandles(FSOWNER_GAME);
 }
 
 void SV_RequireGameModuleIdle() {
-    if (gameVm && !VM_CanFree(*gameVm)) {
+    if (gameVm && (inShutdownCall || !VM_CanFree(*gameVm))) {
         Com_RaiseError(ERR_DROP, "SV_RequireGameModuleIdle: the game module tried to end its own level");
     }
 }
 
 int64_t SV_CallGame(gameVmCall_t call, int32_t first, int32_t second, int32_t third) {
     if (!gameVm) Com_RaiseError(ERR_DROP, "SV_CallGame: no game module");
-    if (gameVm->callDepth >= MAX_NESTED_CALLS) Com_RaiseError(ERR_DROP, "SV_CallGame: calls nest too deeply");
     return VM_Call(gameVm, call, first, second, third);
 }
 
