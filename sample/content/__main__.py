@@ -13,7 +13,7 @@ GAMES = ("basevx", "pelvar")
 PAK_TOPICS = {
     0: [],
     1: ["maps.yard"],
-    2: [],
+    2: ["art"],
     3: [],
     4: [],
     5: ["models"],
