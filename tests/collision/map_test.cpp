@@ -345,6 +345,15 @@ TEST_F(MapTest, AreasOutsideTheMapAndClosedPortals) {
     EXPECT_TRUE(CM_AreasLinked(0, 1));
 }
 
+TEST_F(MapTest, AFogRecordNamesItsBrushAndItsTop) {
+    MapEditor map{ReadTestMap("corridor")};
+    map.load();
+    const mapFog_t fog = map.record<mapFog_t>(LUMP_FOGS);
+    EXPECT_EQ(fog.shader.view(), "mist");
+    EXPECT_EQ(cm.brushes[fog.brushNum].contents, CFLAG_FOG | CFLAG_TRANS);
+    EXPECT_EQ(cm.brushes[fog.brushNum].sides[fog.visibleSide].plane->distanceTo({0, 0, 20}), 4);
+}
+
 class YardTest : public CollisionTest {
 protected:
     YardTest() { LoadTestMap("yard"); }
