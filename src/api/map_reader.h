@@ -50,7 +50,10 @@ public:
     Iterator end() const { return {*this, size()}; }
 
     /// Zeros for an index outside the lump.
-    T operator[](int64_t index) const { return ByteReader(bytes_).slice(index * STRIDE, STRIDE).template read<T>(); }
+    T operator[](int64_t index) const {
+        const ByteReader all{bytes_};
+        return all.slice(index * STRIDE, STRIDE).template read<T>();
+    }
 
     /// The records that another one names, such as a surface's vertexes.
     MapRecords checkedSlice(std::string_view loader, std::string_view what, int32_t first, int64_t count) const {
