@@ -1,0 +1,4 @@
+// The console commands "vminfo" and "vmprofile".
+#pragma once
+
+void VM_AddCommands();
