@@ -1,6 +1,7 @@
 #include "vm/bytecode/rewrite.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
