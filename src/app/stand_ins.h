@@ -6,11 +6,6 @@
 
 #include "base/function.h"
 
-// vm/
-inline void VM_Setup() {}
-inline void VM_ForceFreeBegin() {}
-inline void VM_ForceFreeEnd() {}
-
 // server/
 inline void SV_Initialize() {}
 inline void SV_Teardown(std::string_view) {}

@@ -7,11 +7,13 @@
 #include "core/command_args.h"
 #include "core/events.h"
 #include "core/file_services.h"
+#include "core/hunk.h"
 #include "filesystem/core_services.h"
 #include "filesystem/lifecycle.h"
 #include "network/dispatch.h"
 #include "network/socket/sockets.h"
 #include "platform/host.h"
+#include "vm/module.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ void ConnectCore() {
     FS_ConnectToCore();
     coreFiles.saveConfigIfChanged = Com_SaveConfigIfChanged;
     eventHooks.deliverLoopbackPackets = NET_DeliverLoopbackPackets;
+    hunkHooks.afterClear = VM_FreeAll;
 }
 
 void ConnectFilesystem() {

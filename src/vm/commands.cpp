@@ -57,7 +57,8 @@ void VM_Profile_f() {
         return;
     }
     const std::string_view name = Cmd_Arg(1);
-    const auto found = std::ranges::find_if(KIND_NAMES, [&](std::string_view kind) { return EqualsNoCase(kind, name); });
+    const auto found =
+        std::ranges::find_if(KIND_NAMES, [&](std::string_view kind) { return EqualsNoCase(kind, name); });
     if (found == KIND_NAMES.end()) {
         Com_Print(" unknown VM name '%s'\n", name);
         return;

@@ -26,6 +26,7 @@ void VM_RaiseFault(Fault fault) { Com_RaiseError(ERR_DROP, "%s", FAULT_TEXTS[sta
 
 int32_t VM_PushEntryFrame(const vmInstance_t& vm, std::span<const int32_t> values) {
     const int32_t frame = vm.programStack - ENTRY_FRAME_SIZE;
-    ByteWriter(MutableBytes(vm.dataBase + frame, ENTRY_FRAME_SIZE).subspan(VM_FIRST_ARG_OFFSET)).bytes(BytesOfArray(values));
+    ByteWriter(MutableBytes(vm.dataBase + frame, ENTRY_FRAME_SIZE).subspan(VM_FIRST_ARG_OFFSET))
+        .bytes(BytesOfArray(values));
     return frame;
 }

@@ -28,7 +28,7 @@ constexpr int VM_MAX_OPERAND_DEPTH = 29;
 constexpr int VM_MAX_OFFSET_PAST_FRAME = 255;
 
 struct vmInstruction_t {
-    int32_t value;    // The operand. For `OP_IGNORE`, how many more to skip; for `OP_JUMP`, the constant before it.
+    int32_t value;  // The operand. For `OP_IGNORE`, how many more to skip; for `OP_JUMP`, the constant before it.
     vmOpcode_t op;
     uint8_t opStack;  // The operand depth before it, in bytes. For `OP_ENTER`, the procedure's greatest.
     uint8_t flags;
@@ -39,7 +39,9 @@ struct vmInstruction_t {
 using Instructions = std::span<vmInstruction_t>;
 
 /// `OP_UNDEF` outside the code, for looking around an instruction.
-inline vmOpcode_t OpAt(Instructions code, int index) { return IsIndex(index, std::ssize(code)) ? code[index].op : OP_UNDEF; }
+inline vmOpcode_t OpAt(Instructions code, int index) {
+    return IsIndex(index, std::ssize(code)) ? code[index].op : OP_UNDEF;
+}
 
 /// Whether `index` is the `OP_PUSH` of a procedure's closing pair.
 inline bool IsProcedureEnd(Instructions code, int index) {

@@ -11,7 +11,8 @@ bool IsValidTable(Instructions code, std::span<const int32_t> table) {
     for (std::size_t entry = 0; entry < table.size(); ++entry) {
         const int32_t target = table[entry];
         if (!IsIndex(target, std::ssize(code))) {
-            Com_Print("^3jump target %i set on instruction %i that is out of range [0..%i]", entry, target, code.size() - 1);
+            Com_Print("^3jump target %i set on instruction %i that is out of range [0..%i]", entry, target,
+                      code.size() - 1);
             return false;
         }
         if (code[target].opStack != 0) {

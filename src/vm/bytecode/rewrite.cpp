@@ -32,7 +32,8 @@ bool VM_FindLocalUse(Instructions code, int32_t offset, int first, int end) {
 
 /// `x = x`
 int DropSelfAssignment(Instructions code, int at) {
-    if (!IsGroupAt(code, at, {OP_LOCAL, OP_LOCAL, OP_LOAD4, OP_STORE4}) || code[at].value != code[at + 1].value) return 0;
+    if (!IsGroupAt(code, at, {OP_LOCAL, OP_LOCAL, OP_LOAD4, OP_STORE4}) || code[at].value != code[at + 1].value)
+        return 0;
     VM_IgnoreInstructions(code.subspan(at, 4));
     return 4;
 }
@@ -40,7 +41,8 @@ int DropSelfAssignment(Instructions code, int at) {
 /// `t = f(); a = t` becomes `a = f()`.
 int DropResultCopy(Instructions code, int at) {
     const vmOpcode_t destination = OpAt(code, at + 4) == OP_CONST ? OP_CONST : OP_LOCAL;
-    if (!IsGroupAt(code, at, {OP_LOCAL, OP_CONST, OP_CALL, OP_STORE4, destination, OP_LOCAL, OP_LOAD4, OP_STORE4})) return 0;
+    if (!IsGroupAt(code, at, {OP_LOCAL, OP_CONST, OP_CALL, OP_STORE4, destination, OP_LOCAL, OP_LOAD4, OP_STORE4}))
+        return 0;
     const int32_t temporary = code[at].value;
     if (code[at + 5].value != temporary || VM_FindLocalUse(code, temporary, at, at + 8)) return 0;
     code[at].op = destination;

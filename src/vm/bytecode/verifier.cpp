@@ -31,7 +31,8 @@ public:
             if (const CodeError error = checkCurrent()) return error;
         }
         if (stores_ > 0) {
-            Com_DevPrint("%s: safe stores - %i (%i%%)\n", "VM_CheckInstructions", safeStores_, safeStores_ * 100 / stores_);
+            Com_DevPrint("%s: safe stores - %i (%i%%)\n", "VM_CheckInstructions", safeStores_,
+                         safeStores_ * 100 / stores_);
         }
         if (count_ == 0 || (previousOp() != OP_LEAVE && previousOp() != OP_UNDEF)) {
             return Refuse("missing return instruction at the end of the image");
@@ -150,7 +151,9 @@ private:
         return {};
     }
 
-    CodeError missingFrame() const { return Refuse("missing proc frame for %s %i at %i", name(at_), current().value, at_); }
+    CodeError missingFrame() const {
+        return Refuse("missing proc frame for %s %i at %i", name(at_), current().value, at_);
+    }
 
     CodeError checkArgument() const {
         if (!procedure_) return missingFrame();

@@ -35,7 +35,9 @@ void ReturnResultsDirectly(Instructions code) {
     }
 }
 
-MutableBytes CodePages(const vmInstance_t& vm) { return {static_cast<uint8_t*>(vm.codeBase), static_cast<std::size_t>(vm.codeSize)}; }
+MutableBytes CodePages(const vmInstance_t& vm) {
+    return {static_cast<uint8_t*>(vm.codeBase), static_cast<std::size_t>(vm.codeSize)};
+}
 
 void ReleaseCode(vmInstance_t& vm) {
     Sys_FreeCodePages(CodePages(vm));
@@ -46,7 +48,8 @@ void ReleaseCode(vmInstance_t& vm) {
 
 class Compiler {
 public:
-    Compiler(vmInstance_t& vm, Instructions code, std::span<int32_t> offsets) : vm_(vm), code_(code), layout_(code, offsets) {}
+    Compiler(vmInstance_t& vm, Instructions code, std::span<int32_t> offsets)
+        : vm_(vm), code_(code), layout_(code, offsets) {}
 
     /// The length of the code, once no jump changes its size any more.
     int32_t measure() {
@@ -68,7 +71,8 @@ public:
 
         const int32_t badLocation = layout_.routines.fault(Fault::BadLocation);
         for (int i = 0; i < std::ssize(code_); ++i) {
-            const int32_t offset = code_[i].has(VMI_JUMP_TARGET) ? layout_.offsetOf(i).value_or(badLocation) : badLocation;
+            const int32_t offset =
+                code_[i].has(VMI_JUMP_TARGET) ? layout_.offsetOf(i).value_or(badLocation) : badLocation;
             tables.write(reinterpret_cast<uint64_t>(&block[offset]));
         }
         for (const vmInstruction_t& instruction : code_) tables.u8(instruction.op == OP_ENTER);

@@ -24,7 +24,8 @@ void Operands::inc_opstack() {
 void Operands::pop(const char* operation) {
     if (depth_ == 0) Com_RaiseError(ERR_DROP, "%s: opstack underflow - %i", operation, depth_);
     if (items_[depth_].type != Type::InCell) {
-        Com_RaiseError(ERR_DROP, "%s: opstack[%i]: item type %i is not consumed", operation, depth_, items_[depth_].type);
+        Com_RaiseError(ERR_DROP, "%s: opstack[%i]: item type %i is not consumed", operation, depth_,
+                       items_[depth_].type);
     }
     --depth_;
 }
@@ -191,7 +192,8 @@ void Operands::flush(int index) {
     if (item.type == Type::InCell || item.isInCellToo) return;
     if (item.type == Type::General) return out_.emit(x86::STORE32, item.reg(), Cell(index));
     if (item.type == Type::Float) return out_.emit(x86::STORESS, item.reg(), Cell(index));
-    if (item.type == Type::Constant && item.value != 0) return out_.storeImmediate(Cell(index), VM_CELL_SIZE, item.value);
+    if (item.type == Type::Constant && item.value != 0)
+        return out_.storeImmediate(Cell(index), VM_CELL_SIZE, item.value);
 
     const Reg reg = formInGeneral(item);
     out_.emit(x86::STORE32, reg, Cell(index));

@@ -32,7 +32,9 @@ void ReserveAlignedStack(Assembler& out, int32_t size) {
     out.immediate(Alu::And, RSP, -STACK_ALIGNMENT, true);
 }
 
-void LoadDataMask(Assembler& out, const vmInstance_t& vm) { out.loadImmediate(DATA_MASK, static_cast<int32_t>(vm.dataMask)); }
+void LoadDataMask(Assembler& out, const vmInstance_t& vm) {
+    out.loadImmediate(DATA_MASK, static_cast<int32_t>(vm.dataMask));
+}
 
 /// Falls through to the system call for a negative target.
 void EmitCall(Assembler& out, const vmInstance_t& vm, const Routines& routines) {

@@ -9,11 +9,9 @@ namespace {
 
 /// By opcode, from `OP_EQ`.
 constexpr std::array CONDITIONS{
-    When::Equal, When::NotEqual,
-    When::Less,  When::LessOrEqual,  When::Greater, When::GreaterOrEqual,
-    When::Below, When::BelowOrEqual, When::Above,   When::AboveOrEqual,
-    When::Equal, When::NotEqual,
-    When::Below, When::BelowOrEqual, When::Above,   When::AboveOrEqual,
+    When::Equal, When::NotEqual,     When::Less,  When::LessOrEqual,  When::Greater, When::GreaterOrEqual,
+    When::Below, When::BelowOrEqual, When::Above, When::AboveOrEqual, When::Equal,   When::NotEqual,
+    When::Below, When::BelowOrEqual, When::Above, When::AboveOrEqual,
 };
 
 /// A NaN sets the flags as if below and equal at once, and no float condition holds for it.
@@ -167,7 +165,8 @@ void Selector::compareFloats() {
     stack_.unmask_sx(right);
 }
 
-/// Jumps as the current instruction's condition says. What the registers are known to hold stays good for falling through.
+/// Jumps as the current instruction's condition says. What the registers are known to hold stays good for falling
+/// through.
 void Selector::compareAndJump(FunctionRef<void()> emitComparison) {
     stack_.flushValues();
     emitComparison();

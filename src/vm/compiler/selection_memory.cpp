@@ -6,7 +6,9 @@ using namespace x86;
 
 namespace {
 
-Operand AddressOf(Variable variable) { return At(variable.base == Variable::Base::Data ? DATA_BASE : FRAME, variable.offset); }
+Operand AddressOf(Variable variable) {
+    return At(variable.base == Variable::Base::Data ? DATA_BASE : FRAME, variable.offset);
+}
 
 /// By `Extension`.
 constexpr std::array EXTENDING_MOVES{MOV, MOVZX8, MOVSX8, MOVZX16, MOVSX16};
@@ -88,7 +90,8 @@ void Selector::loadInteger(int size, Extension extension) {
 
     stack_.consumeTop();
     const std::optional<Reg> holder = stack_.general.reuseVariable(*variable, extension, at_);
-    if (holder && (size == 4 || stack_.general.extension(*holder) == extension)) return stack_.store_rx_opstack(*holder);
+    if (holder && (size == 4 || stack_.general.extension(*holder) == extension))
+        return stack_.store_rx_opstack(*holder);
     if (holder) stack_.unmask_rx(*holder);
     const Reg result = loadFrom(holder ? *holder : AddressOf(*variable));
     stack_.general.rememberVariable(result, *variable, at_);
@@ -117,7 +120,8 @@ void Selector::store() {
     const bool isFloat = size == 4 && stack_.isFloatOnTop();
     RegisterBank& bank = isFloat ? stack_.floats : stack_.general;
     const Reg value = isFloat ? popFloat(READ_ONLY) : popGeneral(READ_ONLY);
-    const auto variable = storeThrough(size, [&](Operand to) { out_.emit(isFloat ? STORESS : StoreFor(size), value, to); });
+    const auto variable =
+        storeThrough(size, [&](Operand to) { out_.emit(isFloat ? STORESS : StoreFor(size), value, to); });
     if (variable) bank.rememberVariable(value, *variable, at_);
     bank.unlock(value);
 }

@@ -22,8 +22,8 @@ int HexDigit(char c) {
 
 void Assembler::emit(Encoding encoding, Reg reg, Operand operand) {
     if (encoding.prefix) byte(encoding.prefix);
-    const int rex = (encoding.wide ? REX_W : 0) | (IsExtended(reg) ? REX_R : 0) | (IsExtended(operand.index) ? REX_X : 0) |
-                    (IsExtended(operand.base) ? REX_B : 0);
+    const int rex = (encoding.wide ? REX_W : 0) | (IsExtended(reg) ? REX_R : 0) |
+                    (IsExtended(operand.index) ? REX_X : 0) | (IsExtended(operand.base) ? REX_B : 0);
     if (rex) byte(REX | rex);
     if (encoding.opcode > 0xFFFF) byte(encoding.opcode >> 16);
     if (encoding.opcode > 0xFF) byte(encoding.opcode >> 8);

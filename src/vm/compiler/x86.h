@@ -32,7 +32,7 @@ constexpr Operand At(Reg base, int32_t displacement = 0) { return Indexed(base, 
 
 /// An instruction with a ModRM byte, on 32 bits unless it says otherwise.
 struct Encoding {
-    uint32_t opcode;        // One to three bytes, the first highest.
+    uint32_t opcode;  // One to three bytes, the first highest.
     uint8_t prefix = 0;
     uint8_t extension = 0;  // In place of the register, for an instruction with a single operand.
     bool wide = false;
@@ -69,9 +69,19 @@ constexpr Encoding EncodingOf(Alu operation) { return {static_cast<uint32_t>(ope
 
 /// When a jump is taken. Below and above are unsigned, and also what float comparisons give.
 enum class When : uint8_t {
-    Below = 0x2, AboveOrEqual, Equal, NotEqual, BelowOrEqual, Above, Negative,
+    Below = 0x2,
+    AboveOrEqual,
+    Equal,
+    NotEqual,
+    BelowOrEqual,
+    Above,
+    Negative,
     Unordered = 0xA,
-    Less = 0xC, GreaterOrEqual, LessOrEqual, Greater, Always,
+    Less = 0xC,
+    GreaterOrEqual,
+    LessOrEqual,
+    Greater,
+    Always,
 };
 
 constexpr bool FitsByte(int64_t value) { return value >= INT8_MIN && value <= INT8_MAX; }
