@@ -13,6 +13,17 @@ constexpr int MAX_ENTITIES = 1 << ENTITY_NUMBER_BITS;
 constexpr int ENTITY_NONE = MAX_ENTITIES - 1;
 constexpr int ENTITY_WORLD = MAX_ENTITIES - 2;
 
+constexpr int MAX_AREA_MASK_BYTES = 32;
+
+constexpr int MAX_CONFIGSTRINGS = 1024;
+constexpr int MAX_GAMESTATE_CHARS = 16000;
+constexpr int CONFIGSTRING_SERVERINFO = 0;
+constexpr int CONFIGSTRING_SYSTEMINFO = 1;
+
+constexpr int SNAPFLAG_RATE_DELAYED = 1;  // Held back by the client's rate.
+constexpr int SNAPFLAG_NOT_ACTIVE = 2;    // The client is not in the world yet.
+constexpr int SNAPFLAG_SERVER_COUNT = 4;  // Toggles at every map start and restart.
+
 /// A player's input for one client frame.
 struct usercmd_t {
     int32_t serverTime;

@@ -1,8 +1,10 @@
-// A first-in, first-out queue of fixed capacity.
+// Rings of fixed capacity: a queue, and the latest values of a numbered series.
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 /// The caller makes room before pushing and checks for emptiness before popping.
 template <typename T, std::size_t Capacity>
@@ -23,4 +25,15 @@ private:
     std::array<T, Capacity> slots_{};
     std::size_t head_ = 0;
     std::size_t tail_ = 0;
+};
+
+/// Any number, even one from outside, names a slot: the one that it shares with every `Size`-th number.
+template <typename T, std::size_t Size>
+struct SequenceRing {
+    static_assert(std::has_single_bit(Size));
+
+    T& operator[](int64_t number) { return slots[number & (Size - 1)]; }
+    const T& operator[](int64_t number) const { return slots[number & (Size - 1)]; }
+
+    std::array<T, Size> slots{};
 };

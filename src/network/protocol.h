@@ -1,12 +1,13 @@
 // What a server and its clients must agree on: protocol numbers, operation codes and the limits of their streams.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "api/game_state.h"
 #include "base/fixed_string.h"
 #include "base/limits.h"
+#include "base/ring.h"
 
 constexpr int PROTOCOL_VERSION = 71;
 /// Has no checksum in the channel header, and scrambles message bodies: see "network/channel/legacy_encoding.h".
@@ -24,16 +25,6 @@ constexpr int PACKET_MASK = PACKET_BACKUP - 1;
 
 constexpr int MAX_PACKET_USERCMDS = 32;
 constexpr int MAX_RELIABLE_COMMANDS = 64;
-constexpr int MAX_AREA_MASK_BYTES = 32;
-
-constexpr int MAX_CONFIGSTRINGS = 1024;
-constexpr int MAX_GAMESTATE_CHARS = 16000;
-constexpr int CONFIGSTRING_SERVERINFO = 0;
-constexpr int CONFIGSTRING_SYSTEMINFO = 1;
-
-constexpr int SNAPFLAG_RATE_DELAYED = 1;  // Held back by the client's rate.
-constexpr int SNAPFLAG_NOT_ACTIVE = 2;    // The client is not in the world yet.
-constexpr int SNAPFLAG_SERVER_COUNT = 4;  // Toggles at every map start and restart.
 
 /// The operations of a message from server to client.
 enum svc_ops : int32_t {
@@ -58,14 +49,7 @@ enum clm_ops : int32_t {
     clm_EOF,
 };
 
-/// The latest reliable commands of one direction. Any number, even a peer's, names one of them.
-class ReliableCommands {
-public:
+/// The latest reliable commands of one direction.
+struct ReliableCommands : SequenceRing<FixedString<MAX_STRING_CHARS>, MAX_RELIABLE_COMMANDS> {
     using Command = FixedString<MAX_STRING_CHARS>;
-
-    Command& operator[](int32_t number) { return commands_[number & (MAX_RELIABLE_COMMANDS - 1)]; }
-    const Command& operator[](int32_t number) const { return commands_[number & (MAX_RELIABLE_COMMANDS - 1)]; }
-
-private:
-    std::array<Command, MAX_RELIABLE_COMMANDS> commands_{};
 };
