@@ -9,10 +9,12 @@
 #include "network/socket/sockets.h"
 #include "platform/console.h"
 #include "server/bots/library.h"
+#include "server/clients/connect.h"
 #include "server/clients/country.h"
 #include "server/clients/server_commands.h"
 #include "server/clients/slots.h"
 #include "server/console/commands.h"
+#include "server/filter/file.h"
 #include "server/frame.h"
 #include "server/game/module.h"
 #include "server/queries/heartbeat.h"
@@ -59,6 +61,8 @@ void SV_Initialize() {
     SV_ApplyRateLimits();
     SV_InitRateLimits();
     SV_InitQueryLimit();
+    SV_InitConnectLimit();
+    SV_InitFilter();
     SV_InitRemoteConsole();
     Com_InitAddressHashKey();
 }

@@ -34,6 +34,12 @@ bool FS_MayCreate(std::string_view osPath) {
     return FS_IsPlainPath(osPath);
 }
 
+bool FS_IsChangeable(std::string_view osPath, Archives archives) {
+    const bool allowArchives = archives == Archives::Allowed;
+    return FS_IsPlainPath(osPath) && FS_WriteExtensionAllowed(osPath, allowArchives) &&
+           FS_WriteExtensionAllowed(FileBehind(osPath), allowArchives);
+}
+
 StreamPtr FS_CreateStream(std::string_view osPath, const char* mode) {
     if (!FS_MayCreate(osPath)) return nullptr;
     if (StreamPtr stream = OpenStream(osPath, mode)) return stream;

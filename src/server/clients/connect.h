@@ -3,5 +3,8 @@
 
 #include "network/address.h"
 
+/// Forgets the refusals so far, which count towards the limit over all addresses.
+void SV_InitConnectLimit();
+
 /// "connect". The request is the current command line, with the user information as its argument.
 void SV_DirectConnect(const netAddr_t& from);

@@ -14,3 +14,9 @@ int32_t SV_MinSendDelay();
 
 /// Ends the client's download, if it has one, and frees what that held.
 void SV_CloseDownload(svClient_t& client);
+
+/// The client commands "download", "nextdl", "stopdl" and "donedl".
+void SV_BeginDownloadCommand(svClient_t& client);
+void SV_NextDownloadCommand(svClient_t& client);
+void SV_StopDownloadCommand(svClient_t& client);
+void SV_DoneDownloadCommand(svClient_t& client);

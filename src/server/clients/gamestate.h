@@ -7,6 +7,12 @@
 
 struct svClient_t;
 
+/// Makes the client primed. One that does not fit a message drops the client, and is a drop error for the local one.
+void SV_SendClientGameState(svClient_t& client);
+
+/// Counts one gamestate that the client's own messages call for. False when it has had too many lately.
+bool SV_MayResendGamestate(svClient_t& client);
+
 /// The bytes that a gamestate could still grow by, with the info strings as the variables now make them.
 int32_t SV_GamestateSpaceLeft();
 

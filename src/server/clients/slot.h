@@ -103,7 +103,8 @@ struct svClient_t {
     LeakyBucket gamestateBucket;
     bool longCommands = false;  // Can take server commands of the full length.
     bool awaitingFirstMessage = false;
-    FixedString<8> tld;  // The country's code; "**" on the local network.
+    bool isLeaving = false;  // Its drop is under way.
+    FixedString<8> tld;      // The country's code; "**" on the local network.
     std::string_view countryName;
 
     bool isConnected() const { return state >= CS_CONNECTED; }

@@ -59,6 +59,8 @@ void CallShutdown() {
 
 const vmInstance_t* SV_GameModule() { return gameVm; }
 
+bool SV_GameNeedsGuardedInput() { return gameVm && gameVm->forceDataChecks; }
+
 void SV_CreateGameModule() {
     SV_LatchBotsEnabled();
     gameVm = VM_Create(VMK_GAME, SV_DispatchGameTrap, SV_GameDllTrap, Cvar_IntByName("vm_game"));

@@ -14,6 +14,9 @@ struct vmInstance_t;
 /// Null while there is none.
 const vmInstance_t* SV_GameModule();
 
+/// Whether the module is one that is known to trust what players send it.
+bool SV_GameNeedsGuardedInput();
+
 /// Loads and initialises the module for a new level. Failure is a drop error, here and below.
 void SV_CreateGameModule();
 

@@ -27,7 +27,7 @@
 #include "server/queries/heartbeat.h"
 #include "server/variables.h"
 #include "server/world/sectors.h"
-#include "server/world/snapshot.h"
+#include "server/world/snapshot_store.h"
 
 namespace {
 
