@@ -2,6 +2,7 @@
 //
 // An input is a run of calls, each a 16-bit number, a count and that many arguments. An argument is a kind and a value.
 #include <cstdlib>
+#include <iostream>
 
 #include "botlib/connect.h"
 #include "core/command.h"
@@ -39,7 +40,10 @@ void MakeCall(ByteReader& input, ScriptedGame& game) {
 /// True when it ended in a drop error.
 bool Drops(FunctionRef<void()> action) {
     const std::optional<RaisedError> error = ErrorFrom(action);
-    if (error && error->kind != ERR_DROP) std::abort();
+    if (error && error->kind != ERR_DROP) {
+        std::cerr << *error << '\n';
+        std::abort();
+    }
     return error.has_value();
 }
 

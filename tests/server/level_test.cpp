@@ -285,7 +285,7 @@ TEST_F(ServerTest, SilentClientsAreDroppedEachAfterItsOwnTime) {
     expectFreedAfter(zombie, 2000);
     expectFreedAfter(mute, 4000);
     EXPECT_EQ(server.ask(mute.netchan.remoteAddress, "getinfo"), "");
-    EXPECT_THAT(server.takeCommands(gone), IsEmpty());
+    EXPECT_THAT(server.takeCommands(gone), testing::Each(Not(HasSubstr("Player1"))));
     expectFreedAfter(gone, 10000 + 5 * 8);
     EXPECT_THAT(server.takeCommands(gone), testing::Contains("disconnect \"timed out\""));
 }

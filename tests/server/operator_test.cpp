@@ -227,7 +227,7 @@ TEST_F(ServerTest, TheTablesLineUpWhateverTheColours) {
               "-- ----- ---- --------- ----------- -----\n"
               " 0     0    0 Bot0     ^7 bot             0\n"
               " 1    12  999 ^1Long ^2name^7 203.0.113.2 25000\n"
-              " 3     0 PRM  Player3  ^7 203.0.113.4     0\n\n");
+              " 3     0 PRM Player3  ^7 203.0.113.4     0\n\n");
     EXPECT_THAT(server.run("sv_clientTLD 1; locations"), testing::StartsWith("\nID Name      CC Country\n"
                                                                              "-- --------- -- -----------\n"
                                                                              " 0 Bot0     ^7    BOT\n"

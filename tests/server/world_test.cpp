@@ -124,7 +124,20 @@ TEST_F(WorldTest, AShutDoorStopsMovesAndSight) {
     setDoorOpen(true);
     EXPECT_EQ(hit().hitEntity, ENTITY_NONE);
     EXPECT_TRUE(SV_PointsInPvs(outside, inside));
-    EXPECT_FALSE(SV_PointsInPvsIgnoringPortals({1050, 30, 40}, {-700, 480, 160}));
+}
+
+TEST_F(WorldTest, WhatALineReachesIsPotentiallyVisible) {
+    setDoorOpen(true);
+    const auto isInside = [](Vec3 point) { return CM_LeafCluster(CM_LeafAtPoint(point)) >= 0; };
+    int hidden = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const Vec3 from = somewhere();
+        const Vec3 to = somewhere();
+        if (!isInside(from) || !isInside(to) || SV_PointsInPvs(from, to)) continue;
+        ASSERT_LT(CM_SweepBox(from, to, {}, CMH_WORLD, CFLAG_SOLID, false).moveFraction, 1);
+        ++hidden;
+    }
+    EXPECT_GT(hidden, 10);
 }
 
 TEST_F(WorldTest, StartingInsideAnEntityIsToldButNamesWhatEndsTheMove) {

@@ -91,6 +91,7 @@ private:
         const bool takingOff = player_.velocity.z > 0 && Dot(player_.velocity, below.hitPlane.normal) > 10;
         player_.groundEntityNum = IsFloor(below) && !takingOff ? below.hitEntity : ENTITY_NONE;
         groundNormal_ = below.hitPlane.normal;
+        if (onGround()) player_.origin = below.endPos;
     }
 
     /// Where the keys point, on the level or, in water and on ladders, along the view. Its length is at most 1.
