@@ -114,6 +114,7 @@ void VM_FreeAll() {
 
 void VM_ForceFreeBegin() { forceFreeFlag = true; }
 void VM_ForceFreeEnd() { forceFreeFlag = false; }
+bool VM_CanFree(const vmInstance_t& vm) { return vm.callDepth == 0 || forceFreeFlag; }
 
 int64_t VM_CallWith(vmInstance_t* vm, std::span<const int32_t> values) {
     if (!vm || !vm->inUse()) Com_RaiseError(ERR_FATAL, "VM_Call with NULL vm");
