@@ -1,5 +1,7 @@
 // The sample's generator and the renderer share no code, so each checks the other here.
 
+#include <filesystem>
+
 #include "api/trace.h"
 #include "base/scope_guard.h"
 #include "collision/fixtures/test_maps.h"
@@ -14,9 +16,15 @@ namespace {
 
 using Triangle = std::array<Vec3, 3>;
 
-void AddSampleFile(const std::string& path) {
-    std::ifstream file(TEST_MAP_DIR "/../" + path, std::ios::binary);
-    fakeEngine.files[path].assign(std::istreambuf_iterator<char>(file), {});
+/// Everything that was unpacked next to the maps.
+void AddSampleFiles() {
+    const std::filesystem::path root = std::filesystem::path(TEST_MAP_DIR).parent_path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string name = entry.path().lexically_relative(root).generic_string();
+        fakeEngine.files[name].assign(std::istreambuf_iterator<char>(file), {});
+    }
 }
 
 std::vector<Triangle> TrianglesOf(const Surface& surface) {
@@ -53,10 +61,7 @@ bool Shows(const Triangle& corners, Vec3 eye, Vec3 point, float tolerance) {
 class YardTest : public FrontEndTest {
 protected:
     YardTest() {
-        for (const char* path : {"maps/yard.bsp", "scripts/yard_optics.shader", "scripts/models.shader",
-                                 "models/player.md3", "models/player_1.md3", "models/health.md3", "models/ammo.md3"}) {
-            AddSampleFile(path);
-        }
+        AddSampleFiles();
         host.startWithMap(fakeEngine.files["maps/yard.bsp"]);
     }
 };

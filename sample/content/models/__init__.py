@@ -4,7 +4,7 @@ from . import items, paints, player
 
 
 def files():
-    yield "scripts/models.shader", paints.script()
+    yield from paints.files()
     yield "models/player.md3", player.model(segments=8)
     yield "models/player_1.md3", player.model(segments=4)
     yield "models/health.md3", items.health()
