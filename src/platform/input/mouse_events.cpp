@@ -17,8 +17,8 @@ bool HasBit(uint32_t bits, int position) { return (bits >> position) & 1; }
 
 }  // namespace
 
-void IN_QueueMotion(int32_t time, ScreenPoint motion) {
-    if (motion != ScreenPoint{}) Sys_QueEvent(time, SE_MOUSE, motion.x, motion.y);
+void IN_QueueMotion(int32_t time, DesktopPoint motion) {
+    if (motion != DesktopPoint{}) Sys_QueEvent(time, SE_MOUSE, motion.x, motion.y);
 }
 
 void IN_QueueButtonChanges(int32_t time, uint32_t before, uint32_t after) {

@@ -9,7 +9,7 @@
 constexpr int WHEEL_NOTCH = 120;
 
 /// Queues nothing for a mouse that stood still.
-void IN_QueueMotion(int32_t time, ScreenPoint motion);
+void IN_QueueMotion(int32_t time, DesktopPoint motion);
 
 /// Each has a bit for every button that is held: left, right, middle, and the two extra ones.
 void IN_QueueButtonChanges(int32_t time, uint32_t before, uint32_t after);

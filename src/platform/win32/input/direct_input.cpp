@@ -93,11 +93,11 @@ bool IN_AcquireDirectInput() { return SUCCEEDED(mouse->Acquire()) || IN_StartDir
 
 void IN_UnacquireDirectInput() { mouse->Unacquire(); }
 
-ScreenPoint IN_ReadDirectInput() {
+DesktopPoint IN_ReadDirectInput() {
     if (!QueueBufferedEntries()) {
         mouse->Acquire();
         return {};
     }
     DIMOUSESTATE state{};
-    return SUCCEEDED(mouse->GetDeviceState(sizeof(state), &state)) ? ScreenPoint{state.lX, state.lY} : ScreenPoint{};
+    return SUCCEEDED(mouse->GetDeviceState(sizeof(state), &state)) ? DesktopPoint{state.lX, state.lY} : DesktopPoint{};
 }

@@ -12,4 +12,4 @@ bool IN_AcquireDirectInput();
 void IN_UnacquireDirectInput();
 
 /// Queues the buttons and the wheel, and returns the motion since the last call.
-ScreenPoint IN_ReadDirectInput();
+DesktopPoint IN_ReadDirectInput();

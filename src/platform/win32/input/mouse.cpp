@@ -46,10 +46,10 @@ constexpr CvarDefinition VARIABLES[]{
 MouseSource source = MouseSource::None;
 bool grabbed = false;
 MouseArea area;
-ScreenPoint clientOrigin;
-ScreenPoint reportedPosition;  // Where the pointer was when its motion was last queued.
+DesktopPoint clientOrigin;
+DesktopPoint reportedPosition;  // Where the pointer was when its motion was last queued.
 uint32_t reportedButtons = 0;
-ScreenPoint heldRawMotion;  // Waits for the next poll, with `in_lagged`.
+DesktopPoint heldRawMotion;  // Waits for the next poll, with `in_lagged`.
 
 bool IN_MouseGrabbed() { return grabbed && !in_nograb->enabled(); }
 
@@ -103,16 +103,16 @@ void IN_ReleaseMouse() {
 }
 
 /// Asks where the pointer is even without `in_lagged`, or centring it would lose the way since the last message.
-ScreenPoint TakePointerMotion() {
+DesktopPoint TakePointerMotion() {
     POINT pointer{};
     if (!GetCursorPos(&pointer)) return {};
-    const ScreenPoint position{pointer.x, pointer.y};
-    const ScreenPoint motion = position - std::exchange(reportedPosition, area.center);
+    const DesktopPoint position{pointer.x, pointer.y};
+    const DesktopPoint motion = position - std::exchange(reportedPosition, area.center);
     if (position != area.center) CenterPointer();
     return motion;
 }
 
-ScreenPoint TakeMotion() {
+DesktopPoint TakeMotion() {
     if (source == MouseSource::DirectInput) return IN_ReadDirectInput();
     return source == MouseSource::RawInput ? std::exchange(heldRawMotion, {}) : TakePointerMotion();
 }
@@ -120,7 +120,7 @@ ScreenPoint TakeMotion() {
 void IN_RawInputEvent(HRAWINPUT input) {
     const auto mouse = IN_ReadRawMouse(input);
     if (!mouse) return;
-    const ScreenPoint motion{mouse->lLastX, mouse->lLastY};
+    const DesktopPoint motion{mouse->lLastX, mouse->lLastY};
     if (in_lagged->enabled()) {
         heldRawMotion = heldRawMotion + motion;
     } else {
@@ -141,8 +141,8 @@ uint32_t HeldButtons(WPARAM keyState) {
     return buttons;
 }
 
-void IN_Win32MouseEvent(ScreenPoint inWindow, uint32_t buttons) {
-    const ScreenPoint position = clientOrigin + inWindow;
+void IN_Win32MouseEvent(DesktopPoint inWindow, uint32_t buttons) {
+    const DesktopPoint position = clientOrigin + inWindow;
     if (!in_lagged->enabled()) IN_QueueMotion(Sys_MessageTime(), position - std::exchange(reportedPosition, position));
     IN_QueueButtonChanges(Sys_MessageTime(), std::exchange(reportedButtons, buttons), buttons);
 }
@@ -206,7 +206,7 @@ void IN_UpdateMouseRect() {
     POINT origin{};
     ClientToScreen(GameWindow(), &origin);
     clientOrigin = {origin.x, origin.y};
-    const ScreenRect inside{origin.x, origin.y, client.right, client.bottom};
+    const DesktopRect inside{origin.x, origin.y, client.right, client.bottom};
     area = GLW_MouseArea(IsRectEmpty(&client) ? OuterRect(GameWindow()) : inside, GLW_Monitor().workArea);
 
     const RECT confinement = ToNative(area.confinement);

@@ -28,7 +28,7 @@ constexpr int MAX_COORDINATE = 1 << 20;
 bool isFullscreen = false;
 bool isBorderless = false;
 
-ScreenRect AtConfiguredPosition(int width, int height) {
+DesktopRect AtConfiguredPosition(int width, int height) {
     const auto limit = [](int value) { return std::clamp(value, -MAX_COORDINATE, MAX_COORDINATE); };
     return {limit(windowVars.xPos->integer), limit(windowVars.yPos->integer), limit(width), limit(height)};
 }
@@ -51,12 +51,12 @@ void RegisterWindowClass() {
     if (!registered) Com_RaiseError(ERR_FATAL, "%s: could not register window class", "GLW_CreateWindow");
 }
 
-ScreenRect OuterRectFor(const VideoMode& mode, DWORD style, bool fullscreen) {
+DesktopRect OuterRectFor(const VideoMode& mode, DWORD style, bool fullscreen) {
     RECT framed = ToNative(AtConfiguredPosition(mode.width, mode.height));
     AdjustWindowRect(&framed, style, FALSE);
-    const ScreenRect outer = AtConfiguredPosition(FromNative(framed).width, FromNative(framed).height);
-    const ScreenRect& monitor = GLW_Monitor().extent;
-    const ScreenPoint origin = fullscreen ? monitor.origin() : GLW_PlaceOnMonitor(outer, monitor);
+    const DesktopRect outer = AtConfiguredPosition(FromNative(framed).width, FromNative(framed).height);
+    const DesktopRect& monitor = GLW_Monitor().extent;
+    const DesktopPoint origin = fullscreen ? monitor.origin() : GLW_PlaceOnMonitor(outer, monitor);
     return {origin.x, origin.y, outer.width, outer.height};
 }
 
@@ -65,7 +65,7 @@ void ShapeWindow(const VideoMode& mode, bool fullscreen, glDriverConfig_t& confi
     isFullscreen = fullscreen;
     isBorderless = !fullscreen && windowVars.noBorder->enabled();
     const DWORD style = fullscreen || isBorderless ? BARE_STYLE : FRAMED_STYLE;
-    const ScreenRect outer = OuterRectFor(mode, style, fullscreen);
+    const DesktopRect outer = OuterRectFor(mode, style, fullscreen);
     if (GameWindow()) {
         SetWindowLongA(GameWindow(), GWL_STYLE, static_cast<LONG>(style));
         SetWindowPos(GameWindow(), nullptr, outer.x, outer.y, outer.width, outer.height,
@@ -98,7 +98,7 @@ bool GLW_CreateWindow(const VideoMode& mode, int colorBits, bool fullscreen, glD
         if (fullscreen != isFullscreen) ShapeWindow(mode, fullscreen, config);
     } else {
         ShapeWindow(mode, fullscreen, config);
-        const ScreenRect outer = OuterRect(GameWindow());
+        const DesktopRect outer = OuterRect(GameWindow());
         Com_Print("...created window@%d,%d (%dx%d)\n", outer.x, outer.y, outer.width, outer.height);
     }
     if (GLW_CreateContext(colorBits != 0 ? colorBits : GLW_Monitor().colorBits, fullscreen, config)) return true;

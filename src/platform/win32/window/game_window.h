@@ -18,14 +18,14 @@ bool GLW_IsBorderless();
 /// The window procedure, which may raise errors.
 LRESULT GLW_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-inline ScreenRect FromNative(const RECT& rect) {
+inline DesktopRect FromNative(const RECT& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-inline RECT ToNative(const ScreenRect& rect) { return {rect.x, rect.y, rect.right(), rect.bottom()}; }
+inline RECT ToNative(const DesktopRect& rect) { return {rect.x, rect.y, rect.right(), rect.bottom()}; }
 
 /// With its frame.
-inline ScreenRect OuterRect(HWND window) {
+inline DesktopRect OuterRect(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return FromNative(rect);

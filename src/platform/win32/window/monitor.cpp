@@ -9,7 +9,7 @@ namespace {
 Monitor current;
 
 Monitor WholeDesktop() {
-    const ScreenRect extent{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const DesktopRect extent{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     const HDC desktop = GetDC(nullptr);
     const int colorBits = GetDeviceCaps(desktop, BITSPIXEL);
     ReleaseDC(nullptr, desktop);
@@ -21,8 +21,8 @@ std::optional<int> ApplyDisplayMode(Monitor& monitor) {
     DEVMODEA mode{.dmSize = sizeof(mode)};
     if (!EnumDisplaySettingsA(monitor.device(), ENUM_CURRENT_SETTINGS, &mode)) return std::nullopt;
     monitor.colorBits = static_cast<int>(mode.dmBitsPerPel);
-    const ScreenRect pixels{monitor.extent.x, monitor.extent.y, static_cast<int>(mode.dmPelsWidth),
-                            static_cast<int>(mode.dmPelsHeight)};
+    const DesktopRect pixels{monitor.extent.x, monitor.extent.y, static_cast<int>(mode.dmPelsWidth),
+                             static_cast<int>(mode.dmPelsHeight)};
     const auto scale = GLW_DpiScale(monitor.extent, pixels.width, pixels.height);
     if (scale) monitor.extent = pixels;
     return scale;
@@ -32,7 +32,7 @@ std::optional<int> ApplyDisplayMode(Monitor& monitor) {
 
 const Monitor& GLW_Monitor() { return current; }
 
-Monitor GLW_NearestMonitor(const ScreenRect& window) {
+Monitor GLW_NearestMonitor(const DesktopRect& window) {
     Monitor monitor = WholeDesktop();
     const RECT rect = ToNative(window);
     const HMONITOR handle = MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST);
@@ -46,7 +46,7 @@ Monitor GLW_NearestMonitor(const ScreenRect& window) {
     return monitor;
 }
 
-void GLW_UpdateMonitor(const ScreenRect& window) {
+void GLW_UpdateMonitor(const DesktopRect& window) {
     Monitor found = GLW_NearestMonitor(window);
     const auto dpiScale = ApplyDisplayMode(found);
     if (found.handle == current.handle && found.extent == current.extent) {

@@ -9,8 +9,8 @@
 struct Monitor {
     HMONITOR handle = nullptr;
     FixedString<CCHDEVICENAME> deviceName;  // Empty when only the desktop as a whole is known.
-    ScreenRect extent;
-    ScreenRect workArea;
+    DesktopRect extent;
+    DesktopRect workArea;
     int colorBits = 0;
     int count = 1;  // Of all monitors.
 
@@ -21,7 +21,7 @@ struct Monitor {
 const Monitor& GLW_Monitor();
 
 /// Makes the monitor nearest to `window` the current one, and moves the gamma ramp there.
-void GLW_UpdateMonitor(const ScreenRect& window);
+void GLW_UpdateMonitor(const DesktopRect& window);
 
 /// Describes the monitor nearest to `window`, with the extent that the system lays windows out in.
-Monitor GLW_NearestMonitor(const ScreenRect& window);
+Monitor GLW_NearestMonitor(const DesktopRect& window);

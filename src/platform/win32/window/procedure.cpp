@@ -39,7 +39,7 @@ void StoreQuietly(cvar_t& variable, int value) {
 void OnMoveOrSize(HWND window, bool moved) {
     const WindowSituation situation = GLW_Situation();
     if (!situation.active || situation.minimized || !focused) return;
-    const ScreenRect outer = OuterRect(window);
+    const DesktopRect outer = OuterRect(window);
     GLW_UpdateMonitor(outer);
     IN_UpdateMouseRect();
     if (!moved || situation.fullscreen) return;
@@ -53,11 +53,11 @@ bool OnPositionChanging(HWND window, WINDOWPOS& position) {
         sysWindowState.windowMinimized = true;
     }
     if (!GLW_IsBorderless()) return false;
-    const ScreenRect present = OuterRect(window);
+    const DesktopRect present = OuterRect(window);
     const bool resizes = !(position.flags & SWP_NOSIZE);
-    const ScreenRect moved{position.x, position.y, resizes ? position.cx : present.width,
-                           resizes ? position.cy : present.height};
-    const ScreenPoint snapped = GLW_SnapToMonitor(moved, GLW_NearestMonitor(moved).extent);
+    const DesktopRect moved{position.x, position.y, resizes ? position.cx : present.width,
+                            resizes ? position.cy : present.height};
+    const DesktopPoint snapped = GLW_SnapToMonitor(moved, GLW_NearestMonitor(moved).extent);
     position.x = snapped.x;
     position.y = snapped.y;
     return true;
