@@ -65,7 +65,7 @@ void Selector::leave() {
     out_.pop(PROGRAM_STACK);
     out_.pop(FRAME);
     out_.ret();
-    if (current().has(VMI_PROC_END)) procedure_.reset();
+    if (procedure_ && at_ > procedure_->last) procedure_.reset();
 }
 
 /// The top position is the callee's first, and so receives its result.
