@@ -15,7 +15,9 @@ void Run(benchmark::State& state, FunctionRef<void(vmInstance_t*)> call) {
     StartCore();
     ModuleHost host;
     host.installPrograms();
-    host.onSyscall = [](const SyscallArgs& args) { return args.number() == 0 ? 0 : FloatResult(std::sqrt(args.real(1))); };
+    host.onSyscall = [](const SyscallArgs& args) {
+        return args.number() == 0 ? 0 : FloatResult(std::sqrt(args.real(1)));
+    };
     const auto runner = static_cast<Runner>(state.range(0));
     vmInstance_t* vm = host.load(runner);
     for (auto _ : state) call(vm);
@@ -46,7 +48,9 @@ void LoadAndCompile(benchmark::State& state) {
     state.counters["instructions"] = static_cast<double>(image.code.size());
 }
 
-void EachRunner(benchmark::internal::Benchmark* benchmark) { benchmark->DenseRange(0, static_cast<int>(Runner::Compiled)); }
+void EachRunner(benchmark::internal::Benchmark* benchmark) {
+    benchmark->DenseRange(0, static_cast<int>(Runner::Compiled));
+}
 
 BENCHMARK_CAPTURE(Compute, Sorting, Program::Sorting)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Hashing, Program::Hashing)->Apply(EachRunner);

@@ -38,7 +38,8 @@ ImageContents PlausibleImage(ByteReader input) {
         if (op == OP_ENTER) closeProcedure();
 
         const int depthAfter = depth + VM_OP_INFO[op].stackDelta / VM_CELL_SIZE;
-        if (depthAfter >= 0 && depthAfter <= VM_MAX_OPERAND_DEPTH && (op != OP_LEAVE || depth == 1)) append(op, operand);
+        if (depthAfter >= 0 && depthAfter <= VM_MAX_OPERAND_DEPTH && (op != OP_LEAVE || depth == 1))
+            append(op, operand);
     }
     closeProcedure();
     return image;
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const Bytes input(data, size);
     const bool isImage = (ByteReader(input).i32() | 1) == VM_MAGIC_VER2;
-    host.files.write("vm/zxgame.zvm", isImage ? std::string(AsText(input)) : ImageFile(PlausibleImage(ByteReader(input))));
+    host.files.write("vm/zxgame.zvm",
+                     isImage ? std::string(AsText(input)) : ImageFile(PlausibleImage(ByteReader(input))));
     for (const Runner runner : BYTECODE_RUNNERS) {
         vmInstance_t* vm = nullptr;
         const auto error = ErrorFrom([&] { vm = host.load(runner); });

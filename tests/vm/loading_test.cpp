@@ -17,7 +17,8 @@ constexpr std::string_view ANSWER = "PROC 8 CONST 42 RET END";
 const RaisedError OUT_OF_BOUNDS = DropError("program tried to bypass data segment bounds");
 
 /// `ANSWER` has 21 bytes of code and 4 of data.
-std::string AnswerWith(std::initializer_list<std::pair<int32_t zvmFileHeader_t::*, int32_t>> changes, bool version2 = false) {
+std::string AnswerWith(std::initializer_list<std::pair<int32_t zvmFileHeader_t::*, int32_t>> changes,
+                       bool version2 = false) {
     ImageContents image = Assemble(ANSWER);
     if (version2) image.jumpTargets = {1, 1};
     std::vector<uint8_t> file = EncodeImage(image);
@@ -73,7 +74,9 @@ TEST_F(Loading, LeavesTheSlotFreeWhateverFails) {
     EXPECT_THAT(TakeOutput(), HasSubstr("VM_CompileX86 error: opStack underflow at 1\n"
                                         "VM_PrepareInterpreter2 error: opStack underflow at 1\n"));
 
-    const auto tooLargeForTheHunk = [&] { host.load(Runner::Compiled, AnswerWith({{&zvmFileHeader_t::bssLen, 1 << 28}})); };
+    const auto tooLargeForTheHunk = [&] {
+        host.load(Runner::Compiled, AnswerWith({{&zvmFileHeader_t::bssLen, 1 << 28}}));
+    };
     EXPECT_EQ(ErrorFrom(tooLargeForTheHunk).value().kind, ERR_DROP);
     EXPECT_FALSE(VM_Slot(VMK_GAME).inUse());
 
@@ -104,14 +107,16 @@ TEST_F(Loading, SizesTheSegmentAndReportsIt) {
 
 TEST_F(Loading, RefusesBadRequests) {
     EXPECT_EQ(ErrorFrom([] { VM_Create(VMK_UI, nullptr, nullptr, 2); }), FatalError("VM_Create: bad parms"));
-    EXPECT_EQ(ErrorFrom([] { VM_Create(vmKind_t{3}, ModuleHost::Dispatch, nullptr, 2); }), DropError("VM_Create: bad vm index 3"));
+    EXPECT_EQ(ErrorFrom([] { VM_Create(vmKind_t{3}, ModuleHost::Dispatch, nullptr, 2); }),
+              DropError("VM_Create: bad vm index 3"));
     EXPECT_EQ(ErrorFrom([] { VM_Call(nullptr, 0); }), FatalError("VM_Call with NULL vm"));
 }
 
 TEST_F(Loading, TakesJumpTargetsOnlyFromTheImagesOwnFile) {
     const std::string image = ImageFile(Assemble(ANSWER));
     const uint32_t crc = Com_Crc32(AsBytes(image));
-    for (const std::string& bad : {JumpFile(crc + 1, {1}), JumpFile(crc, {1}, 4), JumpFile(crc, {1}, -8), std::string("short")}) {
+    for (const std::string& bad :
+         {JumpFile(crc + 1, {1}), JumpFile(crc, {1}, 4), JumpFile(crc, {1}, -8), std::string("short")}) {
         host.files.write("vm/zxgame.jts", bad);
         EXPECT_EQ(host.load(Runner::Compiled, image)->jumpTargets, nullptr);
     }
@@ -145,7 +150,8 @@ TEST_F(Loading, RestartGivesEveryKindOfModuleItsFirstData) {
 
 TEST_F(Loading, RestartRefusesAnImageOfOtherSizes) {
     const std::pair<std::string, std::string> cases[] = {
-        {AnswerWith({{&zvmFileHeader_t::bssLen, 1 << 20}}), "Data region size of vm/zxgame.zvm not matching afterVM_Restart()"},
+        {AnswerWith({{&zvmFileHeader_t::bssLen, 1 << 20}}),
+         "Data region size of vm/zxgame.zvm not matching afterVM_Restart()"},
         {AnswerWith({}, true), "Jump table size of vm/zxgame.zvm not matching after VM_Restart()"},
     };
     for (const auto& [file, warning] : cases) {
@@ -199,7 +205,8 @@ TEST_F(Loading, ReadsSymbolsForDevelopersAndProfilesThem) {
 
     Cvar_ForceSet("developer", "1");
     const vmInstance_t* vm = load(Runner::Compiled, ANSWER);
-    EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: incomplete line at end of file\n2 symbols parsed from vm/zxgame.map\n"));
+    EXPECT_THAT(TakeOutput(),
+                HasSubstr("WARNING: incomplete line at end of file\n2 symbols parsed from vm/zxgame.map\n"));
     EXPECT_EQ(vm->symbols->value, static_cast<int32_t>(vm->instructionAddrs[0]));
     EXPECT_EQ(vm->symbols->next->value, 0x1F);
 
@@ -232,8 +239,12 @@ TEST_F(Loading, TheViewOfMemoryStaysInsideTheSegment) {
         [&] { memory.write(-4, Vec3{}); },
         [&] { memory.text(mask - 3); },
         [&] { memory.text(mask - 3, 5); },
-        [&] { SyscallArgs(vm, {0, mask - 100}).editableText(1, 256); },
-        [&] { SyscallArgs(vm, {0, mask - 3}).writeText(1, "abc"); },
+        [&] {
+            SyscallArgs(vm, {0, mask - 100}).editableText(1, 256);
+        },
+        [&] {
+            SyscallArgs(vm, {0, mask - 3}).writeText(1, "abc");
+        },
     };
     for (const auto& access : outOfBounds) EXPECT_EQ(ErrorFrom(access), OUT_OF_BOUNDS) << &access - outOfBounds;
 
@@ -241,7 +252,8 @@ TEST_F(Loading, TheViewOfMemoryStaysInsideTheSegment) {
     EXPECT_EQ(ErrorFrom([&] { memory.text(0); }), null);
     EXPECT_EQ(ErrorFrom([&] { memory.bytes(0, 1); }), null);
     EXPECT_EQ(ErrorFrom([&] { memory.record<int32_t>(0); }), null);
-    EXPECT_EQ(ErrorFrom([&] { memory.record<int32_t>(6); }), DropError("program passed a misaligned pointer to a system call"));
+    EXPECT_EQ(ErrorFrom([&] { memory.record<int32_t>(6); }),
+              DropError("program passed a misaligned pointer to a system call"));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(Running, RealProgramsAgreeWithNode) {
             std::istringstream expected(BuiltFile("node.txt"));
             int32_t program = 0;
             for (int32_t seed = 0, checksum = 0; expected >> program >> seed >> checksum;) {
-                EXPECT_EQ(VM_Call(vm, program, seed), checksum) << runner << ", optimised " << optimised << ", program " << program;
+                EXPECT_EQ(VM_Call(vm, program, seed), checksum)
+                    << runner << ", optimised " << optimised << ", program " << program;
             }
             EXPECT_EQ(Program{program + 1}, Program::Count);
         }
@@ -92,13 +93,15 @@ TEST_F(Running, OperationsHaveTheirEdgesRight) {
         {"CONST 4 CONST nothing CALL POP RET END nothing: PROC 0 END PROC 0 CONST 0", 4},
         // A label on a self-assignment must outlive its removal.
         {"LOCAL 8 CONST 5 STORE4 CONST 1 CONST 1 EQ join LOCAL 8" + Computed("6") +
-             "STORE4 join: LOCAL 12 LOCAL 12 LOAD4 STORE4 LOCAL 8 LOAD4", 5},
+             "STORE4 join: LOCAL 12 LOCAL 12 LOAD4 STORE4 LOCAL 8 LOAD4",
+         5},
         {Computed("join") + "JUMP join: LOCAL 12 LOCAL 12 LOAD4 STORE4 CONST 3", 3},
         // A group with a label inside it, at an operand depth other than 0.
         {"CONST 10 CONST 1 CONST in JUMP ARG 8 CONST 2 in: ADD", 11},
     };
     for (const Runner runner : BYTECODE_RUNNERS) {
-        for (const auto& [expression, value] : cases) EXPECT_EQ(evaluate(runner, expression), value) << runner << ": " << expression;
+        for (const auto& [expression, value] : cases)
+            EXPECT_EQ(evaluate(runner, expression), value) << runner << ": " << expression;
     }
 }
 
@@ -106,7 +109,8 @@ TEST_F(Running, TheRunnersKeepTheirFewDifferences) {
     for (const Runner runner : {Runner::Interpreted, Runner::Compiled}) {
         const bool interprets = runner == Runner::Interpreted;
         for (const std::string condition : {"EQF", "NEF", "LTF", "LEF", "GTF", "GEF"}) {
-            const int64_t jumps = evaluate(runner, "CONST 0x7FC00000 CONST 1.0 " + condition + " yes CONST 0 RET yes: CONST 1");
+            const int64_t jumps =
+                evaluate(runner, "CONST 0x7FC00000 CONST 1.0 " + condition + " yes CONST 0 RET yes: CONST 1");
             EXPECT_EQ(jumps, interprets && condition == "EQF") << runner << ": " << condition;
         }
         EXPECT_EQ(evaluate(runner, "CONST 0.0 NEGF"), interprets ? INT32_MIN : 0);
@@ -119,8 +123,9 @@ TEST_F(Running, JumpsOfEveryLengthLand) {
     for (int padding = 10; padding < 40; ++padding) {
         std::string filler;
         for (int i = 0; i < padding; ++i) filler += i % 4 ? " CONST 8 CONST 1 STORE1" : " CONST 1 CONST 2 EQ out";
-        const std::string loop = "CONST 1.0 CONST 2.0 LTF over" + filler + " over: CONST 12 CONST 12 LOAD4 CONST 1 ADD STORE4" +
-                                 filler + " CONST 12 LOAD4 CONST 3 LTI over out: CONST 12 LOAD4";
+        const std::string loop = "CONST 1.0 CONST 2.0 LTF over" + filler +
+                                 " over: CONST 12 CONST 12 LOAD4 CONST 1 ADD STORE4" + filler +
+                                 " CONST 12 LOAD4 CONST 3 LTI over out: CONST 12 LOAD4";
         EXPECT_EQ(evaluate(Runner::Compiled, loop), 3) << padding;
     }
 }
@@ -147,7 +152,8 @@ TEST_F(Running, MathematicalCallsAreMadeInlineByKind) {
         VM_FreeAll();
         const std::string text = "PROC 16 CONST 6.25 ARG 8 CONST " + std::to_string(~number) + " CALL RET END";
         host.files.write(kind == VMK_GAME ? "vm/zxgame.zvm" : "vm/ui.zvm", ImageFile(Assemble(text)));
-        return std::bit_cast<float>(static_cast<int32_t>(VM_Call(VM_Create(kind, ModuleHost::Dispatch, nullptr, 2), 0)));
+        return std::bit_cast<float>(
+            static_cast<int32_t>(VM_Call(VM_Create(kind, ModuleHost::Dispatch, nullptr, 2), 0)));
     };
     EXPECT_THAT((std::array{call(VMK_GAME, 106), call(VMK_GAME, 107), call(VMK_GAME, 110), call(VMK_GAME, 111)}),
                 testing::ElementsAre(2.5f, -1, 6, 7));
@@ -165,7 +171,8 @@ TEST_F(Running, SystemCallsCarryEveryKindOfArgumentAndNest) {
         host.onSyscall = [&](const SyscallArgs& args) {
             const int32_t depth = args.integer(1);
             const int64_t inner = depth > 0 ? VM_Call(vm, Program::Relay, depth - 1, -2, 3) : 0;
-            EXPECT_EQ(std::tuple(args.number(), args.address(2), args.integer(3), args.real(4), args.text(5), args.integer(13)),
+            EXPECT_EQ(std::tuple(args.number(), args.address(2), args.integer(3), args.real(4), args.text(5),
+                                 args.integer(13)),
                       std::tuple(7, -2, 3, 1.5f, "text", 13));
             EXPECT_EQ(args.read<Vec3>(6), (Vec3{1, 2, 3}));
             EXPECT_EQ(args.optionalText(7), std::nullopt);
@@ -282,16 +289,20 @@ std::vector<HostileProgram> HostilePrograms() {
         {"PROC 8" + Computed("-1") + "JUMP END", counter + "OP_JUMP", badLocation},
         {"PROC 8" + Computed("in") + "JUMP CONST 1 in: RET END", "Interpreter error: opStack = 1", badLocation},
         {"PROC 8 CONST 1 again: CONST 1" + Computed("again") + "JUMP ADD RET END", "VM opStack overflow", badLocation},
-        {"PROC 16" + Computed("in") + "JUMP PUSH in: ARG 8" + Computed("in") + "JUMP END", "Interpreter error: opStack = 0", badLocation},
-        {"PROC 8" + Computed("in") + "JUMP END PROC 60000 in: CONST 1 RET END", "VM programStack overflow", badLocation},
+        {"PROC 16" + Computed("in") + "JUMP PUSH in: ARG 8" + Computed("in") + "JUMP END",
+         "Interpreter error: opStack = 0", badLocation},
+        {"PROC 8" + Computed("in") + "JUMP END PROC 60000 in: CONST 1 RET END", "VM programStack overflow",
+         badLocation},
         {"PROC 8" + Computed("in") + "JUMP END in: UNDEF", counter + "OP_UNDEF", badLocation},
-        {"PROC 8 CONST 0" + Computed("in") + "JUMP RET END PROC 60000 in: LOCAL 60200 LOAD4 ARG 252 CONST -1 IGNORE JUMP END",
+        {"PROC 8 CONST 0" + Computed("in") +
+             "JUMP RET END PROC 60000 in: LOCAL 60200 LOAD4 ARG 252 CONST -1 IGNORE JUMP END",
          counter + "OP_JUMP", badLocation},
 
         // Forged return addresses, which compiled code does not keep in the module's memory.
         {callsF + "PROC 16 " + returnTo + "1000 STORE4 END", counter + "OP_LEAVE", ""},
         {callsF + "PROC 16 " + returnTo + "g STORE4 END PROC 4000 g: CONST 1 RET END", "VM programStack overflow", ""},
-        {"PROC 16 CONST 1 CONST f CALL ADD RET END f: PROC 16 " + returnTo + "-1 STORE4 END", "Interpreter error: opStack = 3", ""},
+        {"PROC 16 CONST 1 CONST f CALL ADD RET END f: PROC 16 " + returnTo + "-1 STORE4 END",
+         "Interpreter error: opStack = 3", ""},
         {"PROC 16 LOCAL 0 ARG 8 CONST -1 CALL RET END", counter + "OP_CALL", ""},
     };
 }

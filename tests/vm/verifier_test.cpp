@@ -63,7 +63,8 @@ using Verifier = CoreTest;
 TEST_F(Verifier, DecodesOnlyWholeKnownInstructions) {
     Code code(2);
     EXPECT_EQ(Verdict(VM_LoadInstructions(std::array<uint8_t, 2>{OP_PUSH, 60}, code)), "bad opcode 3C at offset 1");
-    EXPECT_EQ(Verdict(VM_LoadInstructions(std::array<uint8_t, 5>{OP_PUSH, OP_CONST, 1, 2, 3}, code)), "code_pos > code_end");
+    EXPECT_EQ(Verdict(VM_LoadInstructions(std::array<uint8_t, 5>{OP_PUSH, OP_CONST, 1, 2, 3}, code)),
+              "code_pos > code_end");
     EXPECT_EQ(Verdict(VM_LoadInstructions(std::array<uint8_t, 2>{OP_ARG, 8}, code)), "code_pos > code_end");
     EXPECT_EQ(Verdict(VM_LoadInstructions(std::array<uint8_t, 3>{OP_PUSH, OP_ARG, 0xF0}, code)), "passes");
     EXPECT_EQ(code[1].value, 0xF0);
@@ -131,7 +132,8 @@ TEST_F(Verifier, GivesTheFirstFault) {
 }
 
 TEST_F(Verifier, AnnotatesWhatTheCompilerNeeds) {
-    const Code code = Checked("PROC 16 LOCAL 8 LOCAL 8 LOAD4 LOCAL 12 LOAD4 ADDF STORE4 CONST 8 LOCAL 8 BLOCK_COPY 4 END");
+    const Code code =
+        Checked("PROC 16 LOCAL 8 LOCAL 8 LOAD4 LOCAL 12 LOAD4 ADDF STORE4 CONST 8 LOCAL 8 BLOCK_COPY 4 END");
     EXPECT_EQ(code[0].opStack, 12);
     EXPECT_THAT(Flagged(code, VMI_FLOAT), ElementsAre(3, 5, 6));
     EXPECT_THAT(Flagged(code, VMI_SAFE_ACCESS), ElementsAre(7, 8, 9, 10));
@@ -185,7 +187,11 @@ TEST_F(Verifier, RewritesWastefulPatternsOnlyWhereThatIsSafe) {
 /// A module that claims to be a known image.
 struct Impostor {
     Impostor(vmKind_t kind, uint32_t crc, int32_t count, int32_t dataLength)
-        : vm{.dataBase = data.data(), .kind = kind, .instructionCount = count, .exactDataLength = dataLength, .imageCrc = crc},
+        : vm{.dataBase = data.data(),
+             .kind = kind,
+             .instructionCount = count,
+             .exactDataLength = dataLength,
+             .imageCrc = crc},
           code(count) {}
 
     void put(int index, std::string_view text) { std::ranges::copy(Decoded(text), code.begin() + index); }
@@ -229,8 +235,9 @@ TEST_F(Verifier, PatchesTheKnownMenusAndTheKnownGame) {
 
     Impostor game(VMK_GAME, 0x5AAE0ACC, 251521, 1872720);
     EXPECT_TRUE(game.patch() && game.vm.forceDataChecks);
-    for (Impostor other : {Impostor(VMK_UI, 0x5AAE0ACC, 251521, 1872720), Impostor(VMK_GAME, 0x5AAE0ACD, 251521, 1872720),
-                           Impostor(VMK_GAME, 0x5AAE0ACC, 251520, 1872720), Impostor(VMK_GAME, 0x5AAE0ACC, 251521, 1872724)}) {
+    for (Impostor other :
+         {Impostor(VMK_UI, 0x5AAE0ACC, 251521, 1872720), Impostor(VMK_GAME, 0x5AAE0ACD, 251521, 1872720),
+          Impostor(VMK_GAME, 0x5AAE0ACC, 251520, 1872720), Impostor(VMK_GAME, 0x5AAE0ACC, 251521, 1872724)}) {
         EXPECT_FALSE(other.patch() || other.vm.forceDataChecks);
     }
 }
@@ -238,7 +245,8 @@ TEST_F(Verifier, PatchesTheKnownMenusAndTheKnownGame) {
 TEST_F(Verifier, AForgedChecksumCannotHaveAPatchUnbalanceTheCode) {
     const auto verdictWithPopAfter = [](int gap) {
         Impostor forged(VMK_CGAME, 0x051D4668, 267812, 38064376);
-        ImageContents image = Assemble("PROC 8" + Repeated(" BREAK", 234) + " CONST 70943" + Repeated(" BREAK", gap) + " POP END");
+        ImageContents image =
+            Assemble("PROC 8" + Repeated(" BREAK", 234) + " CONST 70943" + Repeated(" BREAK", gap) + " POP END");
         image.code.resize(forged.code.size(), {OP_UNDEF});
         return Verdict(VM_PrepareInstructions(forged.vm, CodeSegment(image), forged.code));
     };

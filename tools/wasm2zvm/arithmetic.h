@@ -10,7 +10,8 @@ bool TranslateWideOperation(Wasm op, ValueStack& stack, Procedure& procedure);
 bool TranslateFloatOperation(Wasm op, ValueStack& stack, Procedure& procedure);
 
 /// The comparisons in the order that WebAssembly has them for both integer widths.
-constexpr std::array INTEGER_COMPARISONS{OP_EQ, OP_NE, OP_LTI, OP_LTU, OP_GTI, OP_GTU, OP_LEI, OP_LEU, OP_GEI, OP_GEU};
+inline constexpr std::array INTEGER_COMPARISONS{OP_EQ,  OP_NE,  OP_LTI, OP_LTU, OP_GTI,
+                                                OP_GTU, OP_LEI, OP_LEU, OP_GEI, OP_GEU};
 
 /// The entry for `op` of a table that begins with the one for `first`.
 template <std::size_t Size>
