@@ -1,5 +1,9 @@
 #include "renderer/lifecycle.h"
 
+#include "renderer/effects/flares.h"
+#include "renderer/effects/framebuffers.h"
+#include "renderer/effects/programs.h"
+#include "renderer/effects/world_buffer.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
 #include "renderer/gl/report.h"
@@ -87,7 +91,7 @@ void RE_StartRegistration(glDriverConfig_t& config) {
     R_Init();
     config = glConfig;
     R_ResetViewCluster();
-    R_ClearFlares();
+    RB_ResetFlares();
     RE_NewScene();
     renderer.registered = true;
 }

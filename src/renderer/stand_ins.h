@@ -16,10 +16,3 @@ inline void RE_SkipFrameBackEnd() {}
 inline void RE_FinishScenePass() {}
 inline void RE_FinishIfSceneDrawn() {}
 inline void R_Screenshot_f() {}
-
-// effects/
-inline void ARB_Start() {}
-inline void ARB_Stop() {}
-inline void FBO_SetupRenderScale(bool) {}
-inline void R_FreeWorldVBO() {}
-inline void R_ClearFlares() {}

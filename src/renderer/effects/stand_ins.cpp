@@ -1,0 +1,47 @@
+// The calls into effects that are not built yet. Each goes when its effect arrives.
+
+#include "renderer/effects/flares.h"
+#include "renderer/effects/framebuffers.h"
+#include "renderer/effects/programs.h"
+#include "renderer/effects/shadows.h"
+#include "renderer/effects/skeletal.h"
+#include "renderer/effects/world_buffer.h"
+
+void ARB_Start() {}
+void ARB_Stop() {}
+bool ARB_BuildPrograms() { return false; }
+void ARB_ProgramsOff() {}
+void ARB_ProgramsOffIfOn() {}
+void ARB_DepthFragmentOn() {}
+void ARB_DrawDlightPass() {}
+
+void FBO_SetupRenderScale(bool /*verbose*/) {}
+void FBO_Start() {}
+void FBO_BindScene() {}
+void FBO_BloomBefore2D() {}
+void FBO_ResolveMultisample(bool /*depthOnly*/) {}
+bool FBO_Bloom(float /*gamma*/, float /*overbrightScale*/, bool /*finalStage*/) { return false; }
+void FBO_BuildScreenMap() {}
+GLuint FBO_ScreenMapTexture() { return 0; }
+void FBO_Present() {}
+void FBO_BlitForCapture() {}
+
+void R_FreeWorldVBO() {}
+void RB_ResetWorldQueue() {}
+void RB_QueueWorldItem(int /*item*/) {}
+void RB_DrawWorldBatch() {}
+void RB_EndWorldBatch() {}
+void RB_ReleaseWorldBuffers() {}
+bool RB_WorldBufferBound() { return false; }
+void RB_StoreBatchInWorldBuffer(int /*item*/) {}
+
+void RB_DrawShadowVolume() {}
+void RB_FinishShadows() {}
+void RB_DeformProjectionShadow() {}
+
+void RB_ResetFlares() {}
+void RB_AddFlare(const void* /*source*/, int /*fogNum*/, Vec3 /*point*/, Vec3 /*color*/, Vec3 /*normal*/) {}
+void RB_DrawFlares() {}
+
+void RB_TessMDR(const Surface& /*surface*/) {}
+void RB_TessIQM(const Surface& /*surface*/) {}
