@@ -1,8 +1,13 @@
+import re
+from pathlib import Path
+
+from content import art
 from content.lighting import bake
 from content.maps import Contents, Entity, Level, Material, Patch, box, compile_map, cylinder, liquid
 from content.models.md3 import write_md3
 from content.models.shapes import Blob, Joint, mesh_of
 from seeding import write_seeds
+from support.image_variants import VARIANTS
 
 
 def world_maps():
@@ -27,4 +32,35 @@ def md3_models():
     yield write_md3(meshes, {"tag": [Joint(), Joint().child((1, 2, 3), 45)]})
 
 
-write_seeds(world_map=world_maps, md3_model=md3_models)
+def image_files():
+    for choice, extension in enumerate(("png", "tga", "bmp", "pcx")):
+        for number, (_, contents) in enumerate(VARIANTS[extension]()):
+            yield bytes([4 * number + choice]) + contents
+
+
+def shader_scripts():
+    for script in Path(art.__file__).parent.glob("*.shader"):
+        yield re.sub(r"(map) (gfx|textures)/\S+", r"\1 a", script.read_text())
+    yield """x {
+        deformVertexes wave 4 sin 0 1 0 1
+        deformVertexes move 1 2 3 square 0 1 0 1
+        deformVertexes bulge 1 2 3
+        if ( $vid_width >= 640 && "a" != $r_mode || 0 ) { animMap 2 a a a
+            alphaFunc GE128 depthFunc equal depthWrite depthFragment }
+        elif ( 1 ) sort additive
+        else { videoMap film }
+        { screenMap a blendFunc GL_DST_COLOR GL_ZERO detail tcGen vector ( 1 0 0 ) ( 0 1 0 ) alphaGen portal 9
+            tcMod stretch noise 1 1 0 1
+            tcMod transform 1 0 0 1 0 0
+        }
+        fogParms ( 1 1 1 ) 100
+    }"""
+
+
+def skins_and_fonts():
+    yield '// A skin.\nhead,a\ntag_gun,\n/* */ "left arm", a.tga\n'
+    yield bytes(48) + b"a".ljust(32, b"\0")
+
+
+write_seeds(world_map=world_maps, md3_model=md3_models, image_file=image_files, shader_script=shader_scripts,
+            skin_and_font=skins_and_fonts)

@@ -7,6 +7,7 @@
 #include "renderer/gl/state_cache.h"
 #include "renderer/image/registry.h"
 #include "renderer/interface.h"
+#include "renderer/services.h"
 #include "renderer/waveforms.h"
 
 namespace {
@@ -54,17 +55,19 @@ TEST_F(StartupTest, ReportsTheDriverAndTheSettings) {
     fakeGL.strings[GL_VERSION] = "1.4 (or so)";
     EXPECT_THAT(Start({{"r_mode", "3"}, {"r_modeFullscreen", "9"}, {"r_nomip", "1"}, {"r_finish", "1"}}),
                 AllOf(testing::StartsWith("----- R_Init -----\n"), testing::EndsWith("----- finished R_Init -----\n")));
-    EXPECT_EQ(RunConsole("gfxinfo"),
-              "\nGL_VENDOR: Vexor\nGL_RENDERER: Fake\nGL_VERSION: 1.4 (or so)\n\n"
-              "GL_MAX_TEXTURE_SIZE: 2048\nGL_MAX_TEXTURE_UNITS_ARB: 8\n"
-              "\nPIXELFORMAT: color(32-bits) Z(24-bit) stencil(8-bits)\nMODE: 3, 640 x 480 windowed hz:N/A\n"
-              "multitexture: enabled\ncompiled vertex arrays: enabled\ntexenv add: enabled\ncompressed textures: disabled\n"
-              "GAMMA: software w/ 0 overbright bits\ntexturemode: GL_LINEAR_MIPMAP_NEAREST\ntexture bits: 32\n"
-              "picmip: 1, worldspawn only\nForcing glFinish\n");
+    EXPECT_EQ(
+        RunConsole("gfxinfo"),
+        "\nGL_VENDOR: Vexor\nGL_RENDERER: Fake\nGL_VERSION: 1.4 (or so)\n\n"
+        "GL_MAX_TEXTURE_SIZE: 2048\nGL_MAX_TEXTURE_UNITS_ARB: 8\n"
+        "\nPIXELFORMAT: color(32-bits) Z(24-bit) stencil(8-bits)\nMODE: 3, 640 x 480 windowed hz:N/A\n"
+        "multitexture: enabled\ncompiled vertex arrays: enabled\ntexenv add: enabled\ncompressed textures: disabled\n"
+        "GAMMA: software w/ 0 overbright bits\ntexturemode: GL_LINEAR_MIPMAP_NEAREST\ntexture bits: 32\n"
+        "picmip: 1, worldspawn only\nForcing glFinish\n");
     EXPECT_EQ(glDriver.version, 14);
 
     fakeEngine.fullscreen = fakeEngine.hardwareGamma = true;
-    EXPECT_THAT(Restart(RSHUT_WINDOW), AllOf(HasSubstr("MODE: 9, 640 x 480 fullscreen"), HasSubstr("hardware w/ 1 overbright")));
+    EXPECT_THAT(Restart(RSHUT_WINDOW),
+                AllOf(HasSubstr("MODE: 9, 640 x 480 fullscreen"), HasSubstr("hardware w/ 1 overbright")));
     EXPECT_THAT(Restart(RSHUT_WINDOW, {{"r_ignorehwgamma", "1"}}), HasSubstr("software w/ 0 overbright"));
 }
 
@@ -112,7 +115,8 @@ TEST_F(StartupTest, ABrokenDriverIsFatal) {
     fakeGL.missingFunctions = {"glUnlockArraysEXT"};
     EXPECT_EQ(failure(), FatalError("bad getprocaddress"));
     fakeGL.strings.erase(GL_EXTENSIONS);
-    EXPECT_EQ(failure(), FatalError("OpenGL installation is broken. Please fix video drivers and/or restart your system"));
+    EXPECT_EQ(failure(),
+              FatalError("OpenGL installation is broken. Please fix video drivers and/or restart your system"));
 }
 
 TEST_F(StartupTest, ExtensionsAreWholeWordsAnywhereInALongString) {
@@ -162,7 +166,8 @@ TEST_F(StartupTest, TheDrawingSizeLeavesTheWindowsOnlyWithFramebuffers) {
 
     Restart(RSHUT_WINDOW, {{"r_fbo", "1"}});
     EXPECT_EQ(fakeEngine.renderSizes.back(), std::tuple(1.0f, 1280, 720));
-    EXPECT_THAT(Restart(RSHUT_WINDOW, {{"r_ext_supersample", "1"}}), HasSubstr("RENDER: 2560 x 1440, MODE: 0, 640 x 480"));
+    EXPECT_THAT(Restart(RSHUT_WINDOW, {{"r_ext_supersample", "1"}}),
+                HasSubstr("RENDER: 2560 x 1440, MODE: 0, 640 x 480"));
     EXPECT_EQ(fakeEngine.renderSizes.back(), std::tuple(2.0f, 1280, 720));
     EXPECT_EQ(config.vidWidth, 2560);
 }
@@ -239,7 +244,8 @@ TEST_F(StateCacheTest, BadStatesAndDriverErrorsAreRaised) {
 TEST(Waveforms, EachHasItsShapeAndTheSineEndsWhereItBegan) {
     const auto at = [](int step) {
         const WaveformTables& tables = waveformTables;
-        return std::array{tables.square[step], tables.triangle[step], tables.sawtooth[step], tables.inverseSawtooth[step]};
+        return std::array{tables.square[step], tables.triangle[step], tables.sawtooth[step],
+                          tables.inverseSawtooth[step]};
     };
     EXPECT_THAT(at(256), ElementsAre(1, 1, 0.25, 0.75));
     EXPECT_THAT(at(384), ElementsAre(1, 0.5, 0.375, 0.625));

@@ -97,7 +97,7 @@ def tgas():
 
 
 def bmp(bits):
-    """With the longer header by which ImageMagick knows that 32 bits hold an alpha channel."""
+    """32 bits come with the longer header that has an alpha mask."""
     extension = struct.pack("<4I4s48x", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, b"BGRs") if bits == 32 else b""
     palette = chance.randbytes(1024 if bits == 8 else 0)
     data = chance.randbytes((WIDTH * bits + 31) // 32 * 4 * HEIGHT)
@@ -128,20 +128,29 @@ def jpgs():
 VARIANTS = {"png": pngs, "tga": tgas, "bmp": bmps, "pcx": pcxs, "jpg": jpgs}
 
 
+def seen_by_magick(name, contents):
+    """The size as "WIDTH HEIGHT", and the pixels."""
+    if name == "bits32.bmp":  # It heeds the alpha mask only in a file that calls itself bit fields.
+        contents = contents[:30] + b"\3" + contents[31:]
+    source = f"{Path(name).suffix[1:]}:-"
+    size = magick(source, "-format", "%w %h", "info:", given=contents).decode()
+    # The engine cuts 16 bits down to 8, and fills 5 bits up with zeros, where ImageMagick would scale.
+    pixels = magick(source, "-auto-orient", "-depth", "16", "-endian", "MSB", "rgba:-", given=contents)[::2]
+    if name == "bits16.bmp":
+        pixels = bytes(value if at % 4 == 3 else value & 0xF8 for at, value in enumerate(pixels))
+    return size, pixels
+
+
 def main(folder, *extensions):
     Path(folder).mkdir(parents=True, exist_ok=True)
     index = []
     for extension in extensions:
-        for name, contents in VARIANTS[extension]():
-            path = Path(folder, f"{name}.{extension}")
-            path.write_bytes(contents)
-            size = magick(path, "-auto-orient", "-print", "%w %h", "-depth", "16", "-endian", "MSB", f"rgba:{path}.rgba")
-            # The engine cuts 16 bits down to 8, and fills 5 bits up with zeros, where ImageMagick would scale.
-            pixels = Path(f"{path}.rgba").read_bytes()[::2]
-            if path.name == "bits16.bmp":
-                pixels = bytes(value if at % 4 == 3 else value & 0xF8 for at, value in enumerate(pixels))
-            Path(f"{path}.rgba").write_bytes(pixels)
-            index.append(f"{path.name} {size.decode()}\n")
+        for stem, contents in VARIANTS[extension]():
+            name = f"{stem}.{extension}"
+            size, pixels = seen_by_magick(name, contents)
+            Path(folder, name).write_bytes(contents)
+            Path(folder, f"{name}.rgba").write_bytes(pixels)
+            index.append(f"{name} {size}\n")
     Path(folder, "index.txt").write_text("".join(index))
 
 

@@ -26,7 +26,9 @@ protected:
         return files.read("out.jpg").value_or("");
     }
 
-    std::string GreyFile(int quality = 90) { return Compress(quality, {std::vector<uint8_t>(16 * 16 * 3, 128), 16, 16}); }
+    std::string GreyFile(int quality = 90) {
+        return Compress(quality, {std::vector<uint8_t>(16 * 16 * 3, 128), 16, 16});
+    }
 
     GameFiles files;
 };
@@ -48,11 +50,13 @@ TEST_F(JpegTest, ReadsWhatImageMagickReads) {
 
 TEST_F(JpegTest, DamageIsReportedOnOneLineAndLeaksNothing) {
     std::string secondFrameAtEnd = GreyFile();
-    secondFrameAtEnd.insert(secondFrameAtEnd.size() - 2, secondFrameAtEnd.substr(FrameSizeOffset(secondFrameAtEnd) - 5, 19));
+    secondFrameAtEnd.insert(secondFrameAtEnd.size() - 2,
+                            secondFrameAtEnd.substr(FrameSizeOffset(secondFrameAtEnd) - 5, 19));
     std::string tooLargeForItsData = GreyFile();
     tooLargeForItsData.replace(FrameSizeOffset(tooLargeForItsData), 4, "\x4E\x20\x4E\x20");
 
-    for (const std::string& file : {std::string("not a picture"), std::string(), secondFrameAtEnd, tooLargeForItsData}) {
+    for (const std::string& file :
+         {std::string("not a picture"), std::string(), secondFrameAtEnd, tooLargeForItsData}) {
         const int64_t before = Z_BytesInUse(TAG_GENERAL);
         EXPECT_FALSE(Load(file));
         const std::string output = TakeOutput();

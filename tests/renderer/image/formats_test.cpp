@@ -61,7 +61,10 @@ TEST_F(ImageFormatTest, HeadersThatSayTopDownAreIgnored) {
 }
 
 TEST_F(ImageFormatTest, ATgaPacketMayOutlastThePicture) {
-    EXPECT_EQ(Pixels(Load("a.tga", "\0\0\x0A\0\0\0\0\0\0\0\0\0\2\0\1\0\x18\0\xFF" "bgr"s)), "rgb\xFFrgb\xFF");
+    EXPECT_EQ(Pixels(Load("a.tga",
+                          "\0\0\x0A\0\0\0\0\0\0\0\0\0\2\0\1\0\x18\0\xFF"
+                          "bgr"s)),
+              "rgb\xFFrgb\xFF");
 }
 
 TEST_F(ImageFormatTest, DamagedTgaAndBmpFilesAreDropErrors) {
@@ -110,7 +113,9 @@ TEST_F(ImageFormatTest, DamagedPcxFilesAreReportedAndGiveNothing) {
     }
 }
 
-std::string BigEndian(std::size_t value) { return std::string(AsText(BytesOf(Zx_Swap32(static_cast<uint32_t>(value))))); }
+std::string BigEndian(std::size_t value) {
+    return std::string(AsText(BytesOf(Zx_Swap32(static_cast<uint32_t>(value)))));
+}
 
 /// With a wrong checksum, which is not to matter.
 std::string Chunk(const char* type, const std::string& data) { return BigEndian(data.size()) + type + data + "????"; }
@@ -129,7 +134,8 @@ std::string Png(uint32_t width, uint32_t height, std::string format, const std::
 }
 
 TEST_F(ImageFormatTest, PngChecksumsAreIgnoredAndColorsBeyondThePaletteAreBlack) {
-    EXPECT_EQ(Pixels(Load("a.png", Png(2, 1, "\x08\3", Chunk("PLTE", "rgb") + DataChunk("\0\0\7"s)))), "rgb\xFF\0\0\0\xFF"s);
+    EXPECT_EQ(Pixels(Load("a.png", Png(2, 1, "\x08\3", Chunk("PLTE", "rgb") + DataChunk("\0\0\7"s)))),
+              "rgb\xFF\0\0\0\xFF"s);
 }
 
 TEST_F(ImageFormatTest, DamagedPngFilesGiveNothing) {

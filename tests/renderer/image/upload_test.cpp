@@ -28,7 +28,8 @@ FakeTexture& Upload(std::vector<Rgba> pixels, int width, imageFlags flags, std::
     return TextureOf(R_CreateImage(name, {pixels, width, static_cast<int>(pixels.size()) / width}, flags));
 }
 
-FakeTexture& UploadPlain(int width, int height, imageFlags flags, Rgba color = Grey(100), std::string_view name = "image") {
+FakeTexture& UploadPlain(int width, int height, imageFlags flags, Rgba color = Grey(100),
+                         std::string_view name = "image") {
     return Upload(std::vector(static_cast<std::size_t>(width) * height, color), width, flags, name);
 }
 
@@ -41,7 +42,9 @@ std::string LevelSizes(const FakeTexture& texture) {
 using ImageTest = RendererTest;
 
 TEST_F(ImageTest, SizesFollowRoundingPicmipAndTheDriversLimit) {
-    const auto sizes = [](int width, int height, imageFlags flags) { return LevelSizes(UploadPlain(width, height, flags)); };
+    const auto sizes = [](int width, int height, imageFlags flags) {
+        return LevelSizes(UploadPlain(width, height, flags));
+    };
     StartMaterials();
     EXPECT_EQ(sizes(300, 200, 0), "256x128 ");
     EXPECT_EQ(sizes(300, 200, IMAGE_KEEP_SIZE), "300x200 ");
@@ -68,7 +71,10 @@ TEST_F(ImageTest, ResamplingAveragesFourSamplesEvenOfVeryWideSources) {
     const std::vector<Rgba> pixels = Upload(wide, 1 << 17, 0).levels[0].pixels;
     EXPECT_EQ(std::pair(pixels.at(1023), pixels.at(1024)), std::pair(Grey(0), Grey(200)));
 
-    EXPECT_EQ(ErrorFrom([&] { ResampleTexture({wide, 1, 1}, {wide, 2049, 1}); }), DropError("ResampleTexture: max width"));
+    EXPECT_EQ(ErrorFrom([&] {
+                  ResampleTexture({wide, 1, 1}, {wide, 2049, 1});
+              }),
+              DropError("ResampleTexture: max width"));
 }
 
 TEST_F(ImageTest, MipLevelsAreFilteredAndTinted) {
@@ -153,7 +159,8 @@ TEST_F(ImageTest, OverbrightNeedsAWayToBrightenTheDisplay) {
         glConfig.colorBits = test.colorBits;
         glDriver.framebufferInUse = test.framebuffer;
         RE_ApplyGamma();
-        EXPECT_EQ(std::tuple(lightScale.overbrightBits, lightScale.identityLightByte), std::tuple(test.bits, test.identityByte))
+        EXPECT_EQ(std::tuple(lightScale.overbrightBits, lightScale.identityLightByte),
+                  std::tuple(test.bits, test.identityByte))
             << test.wanted;
         EXPECT_EQ(lightScale.gammaTable[100], std::min(100 << test.bits, 255));
     }
@@ -192,7 +199,8 @@ TEST_F(ImageTest, CreationLeavesTheBindingAloneAndUpdatesReachEveryLevel) {
     R_UpdateImageRect({tile, 2, 2}, 2, 0, nullptr);
     R_UpdateImageRect({tile, 2, 2}, 2, 0, atlas);
     const Rgba none{};
-    EXPECT_THAT(TextureOf(atlas).levels[0].pixels, ElementsAre(none, none, Grey(10), Grey(20), none, none, Grey(30), Grey(40)));
+    EXPECT_THAT(TextureOf(atlas).levels[0].pixels,
+                ElementsAre(none, none, Grey(10), Grey(20), none, none, Grey(30), Grey(40)));
     EXPECT_THAT(TextureOf(atlas).levels[1].pixels, ElementsAre(none, Grey(25)));
 
     renderer.frameCount = 5;
@@ -223,7 +231,8 @@ TEST_F(ImageTest, NamesAreFoundWithoutCaseAndBareOnesWithAnyExtension) {
 TEST_F(ImageTest, LongNamesAFullRegistryAndDriverErrorsAreRaised) {
     StartMaterials({{"r_ignoreGLErrors", "0"}});
     const std::string name(64, 'n');
-    EXPECT_EQ(ErrorFrom([&] { UploadPlain(1, 1, 0, Grey(0), name); }), DropError("R_CreateImage: \"" + name + "\" is too long"));
+    EXPECT_EQ(ErrorFrom([&] { UploadPlain(1, 1, 0, Grey(0), name); }),
+              DropError("R_CreateImage: \"" + name + "\" is too long"));
     fakeGL.pendingError = GL_OUT_OF_MEMORY;
     EXPECT_EQ(ErrorFrom([] { UploadPlain(1, 1, 0); }), FatalError("GL_CheckErrors: GL_OUT_OF_MEMORY"));
     while (R_AllImages().size() < MAX_DRAWIMAGES) UploadPlain(1, 1, 0);
@@ -231,7 +240,9 @@ TEST_F(ImageTest, LongNamesAFullRegistryAndDriverErrorsAreRaised) {
 }
 
 TEST_F(ImageTest, StandardImagesHaveTheirPixels) {
-    const auto pixel = [](const image_t* image, int x, int y) { return TextureOf(image).levels[0].pixels.at(y * image->width + x); };
+    const auto pixel = [](const image_t* image, int x, int y) {
+        return TextureOf(image).levels[0].pixels.at(y * image->width + x);
+    };
     fakeEngine.hardwareGamma = fakeEngine.fullscreen = true;
     StartMaterials();
     EXPECT_EQ(pixel(standardImages.defaultImage, 15, 3), Grey(255));
@@ -246,8 +257,9 @@ TEST_F(ImageTest, StandardImagesHaveTheirPixels) {
     EXPECT_FLOAT_EQ(R_FogDensityAt(1.0f / 512 + 0.1f, 0.5f), std::sqrt(102.0f / 255));
 
     fakeEngine.files["#ff80000.tga"] = PlainTga({1, 2, 3, 4});
-    for (const auto& [choice, color] : {std::pair("#f80", Rgba{255, 136, 0, 255}), std::pair("#0A1b2C", Rgba{10, 27, 44, 255}),
-                                        std::pair("#ff80000", Rgba{1, 2, 3, 4}), std::pair("#f8g", Grey(255))}) {
+    for (const auto& [choice, color] :
+         {std::pair("#f80", Rgba{255, 136, 0, 255}), std::pair("#0A1b2C", Rgba{10, 27, 44, 255}),
+          std::pair("#ff80000", Rgba{1, 2, 3, 4}), std::pair("#f8g", Grey(255))}) {
         StartMaterials({{"r_defaultImage", choice}});
         EXPECT_EQ(pixel(standardImages.defaultImage, 0, 0), color) << choice;
     }

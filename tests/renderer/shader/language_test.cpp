@@ -29,7 +29,8 @@ TEST_F(ShaderLanguageTest, GeneralKeywordsFillTheShader) {
     const shader_t& shader = Build(
         "zxer_editorImage x y;VXMAP_light 1 2;tessSize 64 more;light 100 cull backSided;clampTime 2.5;clampTime;"
         "surfaceParm NoDrop surfaceParm nomarks surfaceParm unheardOf surfaceParm fog;polygonOffset entityMergable;"
-        "fogParms ( 0.5 inf 1 ) 300 ignored;sort 6.5;vxmap_sunExt 3 0 4 10 90 30 ignored" + STAGE);
+        "fogParms ( 0.5 inf 1 ) 300 ignored;sort 6.5;vxmap_sunExt 3 0 4 10 90 30 ignored" +
+        STAGE);
     EXPECT_EQ(TakeOutput(), "");
     EXPECT_TRUE(shader.isScripted && shader.polygonOffset && shader.mergesEntities);
     EXPECT_EQ(std::tuple(shader.cullMode, shader.clampTime, shader.sort), std::tuple(CULL_BACK, 2.5, 6.5f));
@@ -61,7 +62,8 @@ TEST_F(ShaderLanguageTest, BlendingDecidesTheDefaultsAndTheOrder) {
         {"blendFunc gl_src_alpha_saturate GL_ONE_MINUS_DST_ALPHA", 0x89, RGBGEN_IDENTITY, ALPHAGEN_SKIP, 9},
         {"depthWrite blendFunc add", 0x122, RGBGEN_IDENTITY_LIGHTING, ALPHAGEN_IDENTITY, 5},
         {"depthWrite blendFunc blend", 0x65, RGBGEN_IDENTITY_LIGHTING, ALPHAGEN_IDENTITY, 3.01f},
-        {"blendFunc GL_ZERO GL_ONE_MINUS_SRC_COLOR depthWrite rgbGen exactVertex", 0x41, RGBGEN_EXACT_VERTEX, ALPHAGEN_IDENTITY, 5},
+        {"blendFunc GL_ZERO GL_ONE_MINUS_SRC_COLOR depthWrite rgbGen exactVertex", 0x41, RGBGEN_EXACT_VERTEX,
+         ALPHAGEN_IDENTITY, 5},
         {"alphaFunc GE128 depthFunc equal rgbGen lightingDiffuse", 0x3900, RGBGEN_LIGHTING_DIFFUSE, ALPHAGEN_SKIP, 3},
         {"rgbGen vertex", 0x100, RGBGEN_VERTEX, ALPHAGEN_SKIP, 3},
         {"alphaGen entity rgbGen vertex", 0x100, RGBGEN_VERTEX, ALPHAGEN_ENTITY, 3},
@@ -83,14 +85,18 @@ TEST_F(ShaderLanguageTest, GeneratorsKeepTheirArguments) {
     EXPECT_EQ(waves.rgbWave, (shaderWave_t{1, 2, 3, 4, WAVE_INVERSE_SAWTOOTH}));
     EXPECT_EQ(waves.alphaWave, (shaderWave_t{5, 6, 7, 0, WAVE_NOISE}));
     EXPECT_EQ(Build("portal { map a alphaGen portal 90 }").portalRange, 90);
-    EXPECT_THAT(BuildStage("texGen vector ( 1 2 3 ) ( 4 5 6 )").bundle[0].texGenVectors, ElementsAre(Vec3{1, 2, 3}, Vec3{4, 5, 6}));
+    EXPECT_THAT(BuildStage("texGen vector ( 1 2 3 ) ( 4 5 6 )").bundle[0].texGenVectors,
+                ElementsAre(Vec3{1, 2, 3}, Vec3{4, 5, 6}));
     EXPECT_EQ(BuildStage("tcGen environment firstPerson").bundle[0].texGen, TEXGEN_ENVIRONMENT_FP);
     EXPECT_TRUE(BuildStage("tcGen environment detail").isDetail);
     EXPECT_EQ(TakeOutput(), "");
 }
 
 TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
-    const auto mods = BuildStage("tcMod scroll 1;tcMod scale 2 3 surplus;tcMod \"transform 1 2 3 4 5 6\";tcMod turb 1 2 3 4").bundle[0].texMods;
+    const auto mods =
+        BuildStage("tcMod scroll 1;tcMod scale 2 3 surplus;tcMod \"transform 1 2 3 4 5 6\";tcMod turb 1 2 3 4")
+            .bundle[0]
+            .texMods;
     ASSERT_EQ(mods.size(), 4u);
     EXPECT_EQ(mods[0].kind, TEXMOD_NONE);
     EXPECT_EQ(std::pair(mods[1].kind, mods[1].scale), std::pair(TEXMOD_SCALE, TexCoord{2, 3}));
@@ -101,11 +107,14 @@ TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
     EXPECT_EQ(two.stages[0].bundle[0].texMods[0].rotateSpeed, 30);
     EXPECT_EQ(two.stages[1].bundle[0].texMods[0].wave.func, WAVE_SQUARE);
 
-    EXPECT_EQ(ErrorFrom([&] { BuildStage("tcMod;tcMod;tcMod;tcMod;tcMod"); }), DropError("ERROR: too many tcMod stages in shader 's3'"));
+    EXPECT_EQ(ErrorFrom([&] { BuildStage("tcMod;tcMod;tcMod;tcMod;tcMod"); }),
+              DropError("ERROR: too many tcMod stages in shader 's3'"));
 }
 
 TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {
-    const shader_t& moving = Build("deformVertexes wave 4 sin 1 2 3 4;deformVertexes move 1 2 3 triangle 0 1 0 1;deformVertexes bulge 5 6 7" + STAGE);
+    const shader_t& moving = Build(
+        "deformVertexes wave 4 sin 1 2 3 4;deformVertexes move 1 2 3 triangle 0 1 0 1;deformVertexes bulge 5 6 7" +
+        STAGE);
     EXPECT_THAT(moving.deforms[0], FieldsAre(DEFORMV_WAVE, Vec3{}, shaderWave_t{1, 2, 3, 4, WAVE_SIN}, 0.25f, 0, 0, 0));
     EXPECT_EQ(std::pair(moving.deforms[1].kind, moving.deforms[1].moveVector), std::pair(DEFORMV_MOVE, Vec3{1, 2, 3}));
     EXPECT_THAT(moving.deforms[2], FieldsAre(DEFORMV_BULGE, Vec3{}, shaderWave_t{}, 0, 5, 6, 7));
@@ -128,7 +137,8 @@ TEST_F(ShaderLanguageTest, SmallMistakesAreWarnedOfAndPassedOver) {
         {"deformVertexes bulge 1 2", "missing deformVertexes bulge parm in shader '@'"},
         {"deformVertexes move 1 2", "missing deformVertexes parm in shader '@'"},
         {"deformVertexes wave 0 sin 0 0 0 0", "illegal div value of 0 in deformVertexes command for shader '@'"},
-        {"deformVertexes text0 deformVertexes text1 deformVertexes text2 deformVertexes text3", "MAX_SHADER_DEFORMS in '@'"},
+        {"deformVertexes text0 deformVertexes text1 deformVertexes text2 deformVertexes text3",
+         "MAX_SHADER_DEFORMS in '@'"},
     };
     for (const auto& [words, message] : general) ExpectWarnings(words + STAGE, false, message);
 
@@ -154,7 +164,8 @@ TEST_F(ShaderLanguageTest, SmallMistakesAreWarnedOfAndPassedOver) {
         {"blendFunc GL_ONE", "missing parm for blendFunc in shader '@'"},
     };
     for (const auto& [words, message] : inStage) ExpectWarnings("{;map a;" + words + ";}", false, message);
-    EXPECT_EQ(R_ShaderByName(name)->stages[0].stateBits, GSB_DEPTHMASK) << "half a blend would be a drop error when drawn";
+    EXPECT_EQ(R_ShaderByName(name)->stages[0].stateBits, GSB_DEPTHMASK)
+        << "half a blend would be a drop error when drawn";
 }
 
 TEST_F(ShaderLanguageTest, LargerMistakesMakeTheShaderDefault) {
@@ -176,7 +187,7 @@ TEST_F(ShaderLanguageTest, LargerMistakesMakeTheShaderDefault) {
         {"{ map a alphaFunc;}", "missing parameter for 'alphaFunc' keyword in shader '@'"},
     };
     for (const auto& [body, message] : cases) ExpectWarnings(body, true, message);
-    EXPECT_EQ(Layers(Build(STAGE + "{ map b oops }")), "a") << "the stages before the mistake stay";
+    EXPECT_EQ(Layers(Build(STAGE + " { map b oops }")), "a") << "the stages before the mistake stay";
 }
 
 TEST_F(ShaderLanguageTest, TextThatEndsTooSoonIsReported) {
@@ -236,11 +247,21 @@ TEST_F(ShaderLanguageTest, ConditionsCompareNumbersOrTextsFromLeftToRight) {
     UseExtendedScripts();
     Set({{"word", "abc"}, {"ten", "10"}});
     const std::pair<std::string, bool> cases[] = {
-        {"1", true},           {"0.9", false},           {"\"0\"", true},
-        {"\"\"", false},       {"$unset", false},        {"$ten > 9", true},
-        {"$ten>\"9\"", false}, {"$word == \"abc\"", true}, {"\"$word\" == \"abc\"", false},
-        {"$word == xyz", true}, {"-1 < 0", true},        {"2 <= 1", false},
-        {"2 != 2", false},     {"1 || 0 && 0", false},   {"0 && 0 || 1", true},
+        {"1", true},
+        {"0.9", false},
+        {"\"0\"", true},
+        {"\"\"", false},
+        {"$unset", false},
+        {"$ten > 9", true},
+        {"$ten>\"9\"", false},
+        {"$word == \"abc\"", true},
+        {"\"$word\" == \"abc\"", false},
+        {"$word == xyz", true},
+        {"-1 < 0", true},
+        {"2 <= 1", false},
+        {"2 != 2", false},
+        {"1 || 0 && 0", false},
+        {"0 && 0 || 1", true},
         {"$vid_width == 640 && $vid_height >= 480", true},
     };
     for (const auto& [condition, holds] : cases) {

@@ -31,7 +31,7 @@ TEST_F(ShaderCompletionTest, ImagesWithoutScriptsGetStagesByTheirLighting) {
 
 TEST_F(ShaderCompletionTest, StagesMergeOnlyWhenThePictureStaysTheSame) {
     const auto pair = [](const std::string& first, const std::string& second) {
-        return "{ map a rgbGen identity " + first + " } { map b rgbGen identity " + second + " }";
+        return "{ map a rgbGen identity " + first + " } { map b rgbGen identity " + second + " } ";
     };
     const std::tuple<std::string, const char*, glStateBits> cases[] = {
         {pair("", "blendFunc GL_ZERO GL_SRC_COLOR"), "a*b", 0x100},
@@ -50,7 +50,8 @@ TEST_F(ShaderCompletionTest, StagesMergeOnlyWhenThePictureStaysTheSame) {
     };
     for (const auto& [body, layers, firstState] : cases) {
         const shader_t& shader = Build(body);
-        EXPECT_EQ(std::pair(Layers(shader), shader.stages[0].stateBits), std::pair(std::string(layers), firstState)) << body;
+        EXPECT_EQ(std::pair(Layers(shader), shader.stages[0].stateBits), std::pair(std::string(layers), firstState))
+            << body;
     }
 
     UseExtendedScripts();
@@ -64,7 +65,8 @@ TEST_F(ShaderCompletionTest, StagesMergeOnlyWhenThePictureStaysTheSame) {
 
 TEST_F(ShaderCompletionTest, DetailAndImagelessStagesAreDropped) {
     Start({{"r_detailtextures", "0"}, {"developer", "1"}});
-    const shader_t& shader = Build("{ map a detail } { map a detail } { map b tcMod rotate 7;} { rgbGen entity } { map c }", 0);
+    const shader_t& shader =
+        Build("{ map a detail } { map a detail } { map b tcMod rotate 7;} { rgbGen entity } { map c }", 0);
     EXPECT_EQ(Layers(shader), "b");
     EXPECT_EQ(shader.stages[0].bundle[0].texMods[0].rotateSpeed, 7);
     EXPECT_EQ(std::pair(shader.lightmapRequest, shader.lightmapIndex), std::pair(0, LIGHTMAPNUM_NONE));
@@ -75,7 +77,8 @@ TEST_F(ShaderCompletionTest, DetailAndImagelessStagesAreDropped) {
 TEST_F(ShaderCompletionTest, FogIsPaintedOverOpaqueShadersAndFadesBlendedOnes) {
     const auto fog = [&](const char* body) {
         const shader_t& shader = Build(body);
-        return std::tuple(shader.sort, shader.fogPassMode, shader.stages.empty() ? FOGADJ_NONE : shader.stages.back().fogAdjust);
+        return std::tuple(shader.sort, shader.fogPassMode,
+                          shader.stages.empty() ? FOGADJ_NONE : shader.stages.back().fogAdjust);
     };
     EXPECT_EQ(fog("{ map a } { map b blendFunc add }"), std::tuple(SORT_OPAQUE, FOGPASS_EQUAL, FOGADJ_NONE));
     EXPECT_EQ(fog("{ map a blendFunc add }"), std::tuple(SORT_BLEND, FOGPASS_NONE, FOGADJ_RGB));
@@ -94,7 +97,8 @@ TEST_F(ShaderCompletionTest, NormalsAreAskedForByWhateverReadsThem) {
 }
 
 TEST_F(ShaderCompletionTest, VertexLightingLeavesTheBestStage) {
-    const std::string wall = "{ map $lightmap } { map a tcMod rotate 1;blendFunc filter } { map b blendFunc add } { map c blendFunc add }";
+    const std::string wall =
+        "{ map $lightmap } { map a tcMod rotate 1;blendFunc filter } { map b blendFunc add } { map c blendFunc add }";
     const auto outcome = [&](const std::string& body, int lightmapIndex) {
         const shader_t& shader = Build(body, lightmapIndex);
         return std::pair(Layers(shader), shader.stages[0].rgbGen);
@@ -108,10 +112,14 @@ TEST_F(ShaderCompletionTest, VertexLightingLeavesTheBestStage) {
     EXPECT_EQ(R_ShaderByName(name)->lightmapIndex, LIGHTMAPNUM_NONE);
     EXPECT_EQ(outcome(wall, LIGHTMAPNUM_NONE), Outcome("b", RGBGEN_LIGHTING_DIFFUSE));
     EXPECT_TRUE(R_ShaderByName(name)->needsNormals);
-    EXPECT_EQ(outcome("{ map a rgbGen identity } { map b blendFunc filter }", 0), Outcome("a", RGBGEN_IDENTITY_LIGHTING));
-    EXPECT_EQ(outcome("{ map $lightmap blendFunc filter } { map b blendFunc add rgbGen entity }", 0), Outcome("b", RGBGEN_ENTITY));
-    EXPECT_EQ(outcome("{ map a blendFunc add rgbGen wave sawtooth 0 1 0 1 } { map b rgbGen wave inverseSawtooth 0 1 0 1 }", 0),
+    EXPECT_EQ(outcome("{ map a rgbGen identity } { map b blendFunc filter }", 0),
               Outcome("a", RGBGEN_IDENTITY_LIGHTING));
+    EXPECT_EQ(outcome("{ map $lightmap blendFunc filter } { map b blendFunc add rgbGen entity }", 0),
+              Outcome("b", RGBGEN_ENTITY));
+    EXPECT_EQ(
+        outcome("{ map a blendFunc add rgbGen wave sawtooth 0 1 0 1 } { map b rgbGen wave inverseSawtooth 0 1 0 1 }",
+                0),
+        Outcome("a", RGBGEN_IDENTITY_LIGHTING));
     UseExtendedScripts();
     EXPECT_EQ(Build("novlcollapse " + wall, 0).stageCount(), 4);
 }
@@ -161,11 +169,12 @@ TEST_F(ShaderRegistryTest, ADamagedScriptHarmsNoOther) {
     fakeEngine.files["scripts/3.shader"] = "lost { { map a } }\n\nopen {";
     fakeEngine.files["scripts/4.shader"] = "odd/* { { map a } }";
     R_ScanShaderScripts();
-    EXPECT_EQ(TakeOutput(),
-              "^5File scripts/1.shader: shader \"stray\" on line 1 missing opening brace^5 (found \"words\" on line 1)\n"
-              "^5File scripts/2.shader: shader \"bare\" on line 2 missing opening brace^5\n"
-              "^3Ignoring entire file 'scripts/2.shader' due to error.\n"
-              "^3WARNING: Ignoring shader file scripts/3.shader. Shader \"open\" on line 3 missing closing brace.\n");
+    EXPECT_EQ(
+        TakeOutput(),
+        "^5File scripts/1.shader: shader \"stray\" on line 1 missing opening brace^5 (found \"words\" on line 1)\n"
+        "^5File scripts/2.shader: shader \"bare\" on line 2 missing opening brace^5\n"
+        "^3Ignoring entire file 'scripts/2.shader' due to error.\n"
+        "^3WARNING: Ignoring shader file scripts/3.shader. Shader \"open\" on line 3 missing closing brace.\n");
     EXPECT_EQ(LayersOf("kept") + LayersOf("lost") + LayersOf("odd"), "a");
 }
 
@@ -175,8 +184,10 @@ TEST_F(ShaderRegistryTest, KnownDamageIsCommentedOut) {
         for (const auto& [offset, piece] : pieces) text.replace(offset, piece.size(), piece);
         return text;
     };
-    fakeEngine.files["scripts/sky.shader"] = script(35910, {{0, "x { { map a } }"}, {10500, "}"}, {15678, "\tcloudparms "}});
-    fakeEngine.files["scripts/sfx.shader"] = script(116073, {{0, "y { { map b } }"}, {93457, "textures/sfx/xfinalfog\r\n"}});
+    fakeEngine.files["scripts/sky.shader"] =
+        script(35910, {{0, "x { { map a } }"}, {10500, "}"}, {15678, "\tcloudparms "}});
+    fakeEngine.files["scripts/sfx.shader"] =
+        script(116073, {{0, "y { { map b } }"}, {93457, "textures/sfx/xfinalfog\r\n"}});
     Start();
     EXPECT_EQ(LayersOf("x") + LayersOf("y"), "ab");
     fakeEngine.files["scripts/sky.shader"] += ' ';
@@ -227,7 +238,8 @@ TEST_F(ShaderRegistryTest, KeysMadeEarlierKeepTheirShadersAsOthersAreSortedIn) {
         EXPECT_EQ(R_SortedShaders()[index], shader);
         EXPECT_EQ(shader->sortedIndex, index);
     }
-    EXPECT_TRUE(std::ranges::is_sorted(R_SortedShaders(), {}, [](const shader_t* one) { return std::pair(one->sort, one->handle); }));
+    EXPECT_TRUE(std::ranges::is_sorted(R_SortedShaders(), {},
+                                       [](const shader_t* one) { return std::pair(one->sort, one->handle); }));
 }
 
 TEST_F(ShaderRegistryTest, RemappingCoversEveryLightmapAndCanBeUndone) {
@@ -239,8 +251,9 @@ TEST_F(ShaderRegistryTest, RemappingCoversEveryLightmapAndCanBeUndone) {
 
     RE_RemapShader("gone", "b", std::nullopt);
     RE_RemapShader("a", "lost", std::nullopt);
-    EXPECT_EQ(TakeOutput(),
-              "^3WARNING: RE_RemapShader: shader gone not found\n^3WARNING: RE_RemapShader: new shader lost not found\n");
+    EXPECT_EQ(
+        TakeOutput(),
+        "^3WARNING: RE_RemapShader: shader gone not found\n^3WARNING: RE_RemapShader: new shader lost not found\n");
     RE_RemapShader("a", "a", std::nullopt);
     EXPECT_THAT(old[1]->remappedShader, testing::IsNull());
     EXPECT_EQ(old[0]->remappedShader, old[1]);
@@ -310,7 +323,10 @@ protected:
     /// Glyph 1 has the first metric 7 and shows "a"; the last glyph's name fills its field.
     static void AddFont(int pointSize, std::size_t size = 20548) {
         std::string file(size, '\0');
-        file.replace(80, 1, "\7").replace(80 + 48, 1, "a").replace(255 * 80 + 44, 36, 36, 'x').replace(20482, 2, "\x80\x3F");
+        file.replace(80, 1, "\7")
+            .replace(80 + 48, 1, "a")
+            .replace(255 * 80 + 44, 36, 36, 'x')
+            .replace(20482, 2, "\x80\x3F");
         fakeEngine.files["fonts/fontImage_" + std::to_string(pointSize) + ".dat"] = file;
     }
 
@@ -333,7 +349,8 @@ TEST_F(FontTest, ThePointSizePicksAFileWhoseShadersAreRegistered) {
     AddFont(20, 20547);
     EXPECT_EQ(Register(20), "untouched");
     RE_RegisterFont(std::nullopt, 12, font);
-    EXPECT_EQ(TakeOutput(), "^3RE_RegisterFont: FreeType code not available\nRE_RegisterFont: called with empty name\n");
+    EXPECT_EQ(TakeOutput(),
+              "^3RE_RegisterFont: FreeType code not available\nRE_RegisterFont: called with empty name\n");
 }
 
 TEST_F(FontTest, AFullCacheRefusesOnlyNewFonts) {
