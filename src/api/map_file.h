@@ -91,6 +91,17 @@ struct mapLeaf_t {
 };
 static_assert(sizeof(mapLeaf_t) == 48 && offsetof(mapLeaf_t, firstMarkIndex) == 32);
 
+/// The box of a node or a leaf.
+template <typename Record>
+constexpr Bounds Map_BoundsOf(const Record& record) {
+    Bounds box;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        box.mins[axis] = static_cast<float>(record.mins[axis]);
+        box.maxs[axis] = static_cast<float>(record.maxs[axis]);
+    }
+    return box;
+}
+
 struct mapModel_t {
     Vec3 mins;
     Vec3 maxs;

@@ -102,6 +102,7 @@ void RE_Shutdown(rendererShutdown_t level) {
     engine.CmdRemove("shaderstate");
     R_FreeAllTextures();
     R_StopFonts();
+    R_ResetWorld();
     if (level >= RSHUT_GL_RESOURCES) ReleaseDriver();
     if (level >= RSHUT_WINDOW) GL_CloseWindow(level == RSHUT_DRIVER);
     engine.ZoneFreeAll();

@@ -27,4 +27,5 @@ def files():
 
 def _panel(color, seam):
     """Darker towards the bottom, with a seam round its upper part."""
-    return Picture.painted(SIZE, lambda x, y: shade(color, (1 - 0.3 * y / SIZE) * (seam if y == SIZE // 3 else 1))).png()
+    lights = [(1 - 0.3 * y / SIZE) * (seam if y == SIZE // 3 else 1) for y in range(SIZE)]
+    return Picture.painted(SIZE, lambda x, y: shade(color, lights[y])).png()

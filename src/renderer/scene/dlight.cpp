@@ -16,5 +16,5 @@ void R_DlightsToLocal(std::span<sceneLight_t> dlights, const viewOrientation_t& 
 
 bool R_DlightMissesBounds(const sceneLight_t& dlight, const Bounds& box) {
     const Bounds line = Bounds_Union({dlight.localOrigin, dlight.localOrigin}, {dlight.localEnd, dlight.localEnd});
-    return !Bounds_Touch(box, {line.mins - Splat(dlight.radius), line.maxs + Splat(dlight.radius)});
+    return !Bounds_Touch(box, Bounds_Widened(line, dlight.radius));
 }

@@ -25,7 +25,7 @@ uint32_t FilterDlights(uint32_t bits, Test passes) {
 
 /// A classic light shines from its origin alone, even when it is a linear one.
 bool OriginReaches(const sceneLight_t& dlight, const Bounds& box) {
-    return Bounds_Touch(box, {dlight.localOrigin - Splat(dlight.radius), dlight.localOrigin + Splat(dlight.radius)});
+    return Bounds_Touch(box, Bounds_Widened({dlight.localOrigin, dlight.localOrigin}, dlight.radius));
 }
 
 struct DistanceRange {

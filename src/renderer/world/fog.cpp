@@ -31,6 +31,4 @@ int R_UsableFog(int fogIndex) { return IsIndex(fogIndex, std::ssize(UsableFogs()
 
 int R_FogTouching(const Bounds& box) { return FirstFog(Bounds_Touch, box); }
 
-int R_FogAround(Vec3 centre, float radius) {
-    return FirstFog(Overlap, {centre - Splat(radius), centre + Splat(radius)});
-}
+int R_FogAround(Vec3 centre, float radius) { return FirstFog(Overlap, Bounds_Widened({centre, centre}, radius)); }

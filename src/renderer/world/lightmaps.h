@@ -1,7 +1,7 @@
 // The world's lightmap images, and the colour change that all of a map's lighting goes through.
 #pragma once
 
-#include <span>
+#include <algorithm>
 
 #include "api/map_file.h"
 #include "api/renderer_records.h"

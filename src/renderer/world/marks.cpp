@@ -120,7 +120,7 @@ public:
 private:
     void addMesh(std::span<const mapDrawVert_t> verts, std::span<const uint32_t> indexes) {
         for (std::size_t i = 0; i < indexes.size(); i += 3) {
-            addTriangle({verts[indexes[i]].xyz, verts[indexes[i + 1]].xyz, verts[indexes[i + 2]].xyz});
+            emitFragment({verts[indexes[i]].xyz, verts[indexes[i + 1]].xyz, verts[indexes[i + 2]].xyz});
         }
     }
 
@@ -137,10 +137,10 @@ private:
 
     void addIfFacing(const Triangle& corners, float slant) {
         const Vec3 normal = Normalized(Cross(corners[0] - corners[1], corners[2] - corners[1]));
-        if (Dot(normal, direction_) < slant) addTriangle(corners);
+        if (Dot(normal, direction_) < slant) emitFragment(corners);
     }
 
-    void addTriangle(const Triangle& corners) {
+    void emitFragment(const Triangle& corners) {
         if (fragmentCount_ == std::ssize(fragments_)) return;
         ClipBuffer* polygon = &buffers_[0];
         ClipBuffer* spare = &buffers_[1];

@@ -19,6 +19,7 @@ namespace {
 /// Stands for every patch that is there only to be collided with.
 Surface skipSurface{SURFTYPE_SKIP};
 
+/// Some map compilers leave it out.
 bool IsMissingNormal(Vec3 normal) {
     return std::max({std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)}) < 0.01f;
 }

@@ -5,17 +5,13 @@
 
 namespace {
 
-Vec3 AsVector(MapCorner corner) {
-    return {static_cast<float>(corner[0]), static_cast<float>(corner[1]), static_cast<float>(corner[2])};
-}
-
 worldNode_t ConvertNode(const bspWorld_t& world, const mapNode_t& stored) {
     const auto child = [&world](int32_t number) {
         return number >= 0 ? &world.nodes[number] : &world.leaves()[Map_LeafOfChild(number)];
     };
     worldNode_t node;
     node.contents = CONTENTS_NODE;
-    node.bounds = {AsVector(stored.mins), AsVector(stored.maxs)};
+    node.bounds = Map_BoundsOf(stored);
     node.plane = &world.planes[stored.planeNum];
     node.children = {child(stored.children[0]), child(stored.children[1])};
     return node;
@@ -25,7 +21,7 @@ worldNode_t ConvertLeaf(const LumpReader& lumps, const mapLeaf_t& stored) {
     constexpr int32_t NO_AREA = -1;
     if (stored.cluster >= 0 && stored.area != NO_AREA) Map_CheckIndex(lumps.loader, "area", stored.area, MAX_MAP_AREAS);
     worldNode_t leaf;
-    leaf.bounds = {AsVector(stored.mins), AsVector(stored.maxs)};
+    leaf.bounds = Map_BoundsOf(stored);
     leaf.cluster = stored.cluster;
     leaf.area = stored.area;
     leaf.markSurfaces = Map_CheckedSlice(lumps.loader, "mark surface", lumps.world.markSurfaces, stored.firstMarkIndex,

@@ -58,8 +58,7 @@ public:
         const PatchGrid& a = grids_[first];
         const PatchGrid& b = grids_[second];
         if (--workLeft_ <= 0 || a.groupRadius != b.groupRadius || a.groupCentre != b.groupCentre) return false;
-        const Bounds reach{bounds_[first].mins - Splat(2 * SAME_POINT), bounds_[first].maxs + Splat(2 * SAME_POINT)};
-        if (!Bounds_Touch(reach, bounds_[second])) return false;
+        if (!Bounds_Touch(Bounds_Widened(bounds_[first], 2 * SAME_POINT), bounds_[second])) return false;
         const int64_t lines = a.width + a.height + b.width + b.height;
         workLeft_ -= lines * lines;
         return true;
