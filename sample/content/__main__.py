@@ -15,7 +15,7 @@ PAK_TOPICS = {
     1: ["maps.yard"],
     2: ["art"],
     3: [],
-    4: [],
+    4: ["sounds"],
     5: ["models"],
     6: [],
     7: [],

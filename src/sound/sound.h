@@ -38,6 +38,8 @@ struct PcmFormat {
     int32_t channels = 0;
 
     int32_t frameSize() const { return width * channels; }
+    /// Whether a file or a film in this format can be played.
+    bool isPlayable() const { return rate > 0 && (width == 1 || width == 2) && (channels == 1 || channels == 2); }
     bool operator==(const PcmFormat&) const = default;
 };
 
