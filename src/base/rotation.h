@@ -31,6 +31,12 @@ constexpr float Zx_InvSqrtFast(float x) {
     return y * (1.5f - 0.5f * x * y * y);
 }
 
+/// `v` at about length 1.
+constexpr Vec3 NormalizedFast(Vec3 v) { return v * Zx_InvSqrtFast(LengthSquared(v)); }
+
+/// Of two directions that lead away from a mirror at the same angle, the other one.
+constexpr Vec3 Reflected(Vec3 direction, Vec3 normal) { return 2 * Dot(normal, direction) * normal - direction; }
+
 /// The arc cosine, and pi outside -1..1 on either side.
 float Zx_acosSafe(float x);
 

@@ -1,5 +1,8 @@
 #include "renderer/interface.h"
 
+#include "renderer/backend/capture/request.h"
+#include "renderer/backend/frame/frame.h"
+#include "renderer/backend/frame/pictures.h"
 #include "renderer/gl/driver.h"
 #include "renderer/image/gamma.h"
 #include "renderer/lifecycle.h"
@@ -11,7 +14,6 @@
 #include "renderer/shader/font.h"
 #include "renderer/shader/registry.h"
 #include "renderer/shader/skin.h"
-#include "renderer/stand_ins.h"
 #include "renderer/state.h"
 #include "renderer/world/marks.h"
 #include "renderer/world/visibility.h"

@@ -1,5 +1,7 @@
 #include "renderer/lifecycle.h"
 
+#include "renderer/backend/capture/request.h"
+#include "renderer/backend/state.h"
 #include "renderer/effects/flares.h"
 #include "renderer/effects/framebuffers.h"
 #include "renderer/effects/programs.h"
@@ -16,7 +18,6 @@
 #include "renderer/shader/font.h"
 #include "renderer/shader/registry.h"
 #include "renderer/shader/skin.h"
-#include "renderer/stand_ins.h"
 #include "renderer/state.h"
 #include "renderer/variables.h"
 #include "renderer/world/visibility.h"

@@ -49,6 +49,7 @@ struct backEndRecord_t {
 
     BackEndCounters counters;
     int msec = 0;
+    int lastFrameDrawn = 0;  // The frame count when the command list last ran.
     captureRequest_t capture;
 
     void makeWorldCurrent() {

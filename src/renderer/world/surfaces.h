@@ -59,9 +59,14 @@ struct flareSurface_t : SurfaceOfType<SURFTYPE_FLARE> {
     Vec3 color;
 };
 
+inline bool IsWorldMesh(const Surface& surface) {
+    return surface.type == SURFTYPE_FACE || surface.type == SURFTYPE_GRID || surface.type == SURFTYPE_TRIANGLES;
+}
+
 /// Null for a surface that is not a face, a triangle soup or a grid.
 inline WorldMesh* AsWorldMesh(Surface& surface) {
-    const bool isMesh =
-        surface.type == SURFTYPE_FACE || surface.type == SURFTYPE_GRID || surface.type == SURFTYPE_TRIANGLES;
-    return isMesh ? static_cast<WorldMesh*>(&surface) : nullptr;
+    return IsWorldMesh(surface) ? static_cast<WorldMesh*>(&surface) : nullptr;
+}
+inline const WorldMesh* AsWorldMesh(const Surface& surface) {
+    return IsWorldMesh(surface) ? static_cast<const WorldMesh*>(&surface) : nullptr;
 }

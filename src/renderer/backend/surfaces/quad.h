@@ -3,6 +3,10 @@
 
 #include "api/renderer_records.h"
 
+/// Two triangles from four corners that run clockwise.
+constexpr std::array<uint32_t, 6> QUAD_INDEXES{0, 1, 3, 3, 1, 2};
+constexpr int QUAD_VERTEXES = 4;
+
 /// `left` and `up` reach from the centre to the edges.
 struct QuadStamp {
     Vec3 origin;
