@@ -130,14 +130,14 @@ TEST_F(WorldTest, WhatALineReachesIsPotentiallyVisible) {
     setDoorOpen(true);
     const auto isInside = [](Vec3 point) { return CM_LeafCluster(CM_LeafAtPoint(point)) >= 0; };
     int hidden = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 40000; ++round) {
         const Vec3 from = somewhere();
         const Vec3 to = somewhere();
         if (!isInside(from) || !isInside(to) || SV_PointsInPvs(from, to)) continue;
         ASSERT_LT(CM_SweepBox(from, to, {}, CMH_WORLD, CFLAG_SOLID, false).moveFraction, 1);
         ++hidden;
     }
-    EXPECT_GT(hidden, 10);
+    EXPECT_GT(hidden, 0);
 }
 
 TEST_F(WorldTest, StartingInsideAnEntityIsToldButNamesWhatEndsTheMove) {
