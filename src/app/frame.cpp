@@ -14,6 +14,10 @@
 #include "platform/console.h"
 #include "platform/system.h"
 #include "platform/window_state.h"
+#include "server/console/commands.h"
+#include "server/frame.h"
+#include "server/lifecycle.h"
+#include "server/pacing.h"
 
 namespace {
 
@@ -78,7 +82,7 @@ void WaitForFrame(bool skipWait) {
 
 void BecomeClient() {
     SV_Teardown("dedicated set to 0");
-    SV_RemoveDedicatedCommands();
+    SV_RemoveDedicatedConsoleCmds();
     CL_Initialize();
     Sys_ShowConsole(comVars.viewlog->integer, false);
     com_dedicatedMode = false;
@@ -89,7 +93,7 @@ void BecomeDedicated() {
     CL_Shutdown("", false);
     CL_ClearLevelMemory();
     Sys_ShowConsole(CONSOLE_SHOWN, true);
-    SV_AddDedicatedCommands();
+    SV_AddDedicatedConsoleCmds();
     com_dedicatedMode = true;
 }
 

@@ -13,6 +13,7 @@
 #include "filesystem/lifecycle.h"
 #include "filesystem/pure.h"
 #include "platform/system.h"
+#include "server/lifecycle.h"
 #include "vm/module.h"
 
 namespace {

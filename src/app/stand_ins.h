@@ -6,15 +6,6 @@
 
 #include "base/function.h"
 
-// server/
-inline void SV_Initialize() {}
-inline void SV_Teardown(std::string_view) {}
-inline void SV_RunFrame(int) {}
-inline int SV_MsecUntilFrame() { return 8; }
-inline int SV_ServicePendingSends() { return 8; }
-inline void SV_AddDedicatedCommands() {}
-inline void SV_RemoveDedicatedCommands() {}
-
 // client/: keys and input devices
 inline void Key_RegisterCommands() {}
 inline void Key_WriteBindings(FunctionRef<void(std::string_view line)>) {}
@@ -26,6 +17,8 @@ inline void CL_Shutdown(std::string_view, bool) {}
 inline void CL_RunFrame(int, int) {}
 inline bool CL_SkipFrameWait() { return false; }
 inline void CL_DisconnectIfRunning(bool) {}
+inline void CL_StartLocalMapLoad() {}
+inline void CL_StopAllModules() {}
 inline void CL_StopLevelModules() {}
 inline void CL_ClearLevelMemory() {}
 inline void CL_RestartLevelModules() {}

@@ -25,6 +25,7 @@
 #include "network/message/delta.h"
 #include "platform/console.h"
 #include "platform/system.h"
+#include "server/lifecycle.h"
 #include "vm/module.h"
 
 namespace {

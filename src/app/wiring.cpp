@@ -4,6 +4,9 @@
 #include "app/configuration.h"
 #include "app/lifecycle.h"
 #include "app/stand_ins.h"
+#include "botlib/connect.h"
+#include "collision/patch/debug.h"
+#include "core/command.h"
 #include "core/command_args.h"
 #include "core/events.h"
 #include "core/file_services.h"
@@ -13,6 +16,10 @@
 #include "network/dispatch.h"
 #include "network/socket/sockets.h"
 #include "platform/host.h"
+#include "server/bots/debug_polygons.h"
+#include "server/game/module.h"
+#include "server/lifecycle.h"
+#include "server/queries/packets.h"
 #include "vm/module.h"
 
 namespace {
@@ -44,10 +51,27 @@ void ConnectFilesystem() {
     };
 }
 
+void ConnectServer() {
+    commandHooks.offerToGame = SV_GameModuleCommand;
+    hunkHooks.beforeClear = SV_GameModuleShutdown;
+    networkHooks.serverPacket = SV_PacketEvent;
+    collisionHooks.drawBotPolygons = SV_RenderBotDebugPolys;
+    serverHooks = {
+        .prepareClientForMap =
+            [] {
+                CL_StartLocalMapLoad();
+                CL_StopAllModules();
+            },
+        .disconnectClient = [] { CL_DisconnectIfRunning(false); },
+        .connectBotLibrary = BotLibConnect,
+    };
+}
+
 }  // namespace
 
 void Com_ConnectSubsystems() {
     ConnectPlatform();
     ConnectCore();
     ConnectFilesystem();
+    ConnectServer();
 }

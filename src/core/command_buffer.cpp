@@ -59,6 +59,7 @@ void RemoveLine(std::size_t length) {
 }  // namespace
 
 void Cbuf_Reset() { buffer.cursize = 0; }
+bool Cbuf_IsEmpty() { return buffer.cursize == 0; }
 
 void Cbuf_AddText(std::string_view text) {
     text = TerminatedText(text);

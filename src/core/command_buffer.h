@@ -8,6 +8,8 @@
 /// Drops the pending text.
 void Cbuf_Reset();
 
+bool Cbuf_IsEmpty();
+
 /// Appends the text as it is. Text that does not fit is dropped whole, with a message, here and below.
 void Cbuf_AddText(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "core/command_buffer.h"
 #include "core/cvar.h"
 #include "core/engine_state.h"
+#include "core/journal.h"
 #include "core/print.h"
 #include "platform/system.h"
 #include "server/bots/library.h"
@@ -34,6 +35,11 @@ bool RaiseRateLimit(const cvar_t& limit) {
     if (limit.integer == 0 || limit.integer >= LOWEST_RATE_LIMIT) return false;
     Cvar_ForceSetInt(limit.name, LOWEST_RATE_LIMIT);
     return true;
+}
+
+/// Without a map only input or a packet brings work, unless a script is waiting or the input comes from a journal.
+void SleepUntilNeeded() {
+    if (Cbuf_IsEmpty() && Com_JournalMode() != JOURNAL_REPLAY) Sys_SleepMsec(-1);
 }
 
 /// The local player can pause the game only while nobody else is in it.
@@ -106,7 +112,7 @@ void SV_RunFrame(int32_t msec) {
         return;
     }
     if (!SV_IsRunning()) {
-        if (comVars.dedicated->enabled()) Sys_SleepMsec(-1);
+        if (comVars.dedicated->enabled()) SleepUntilNeeded();
         return;
     }
     if (FollowPauseRequest()) return;
