@@ -68,6 +68,16 @@ TEST_F(JpegTest, DamageIsReportedOnOneLineAndLeaksNothing) {
     EXPECT_EQ(TakeOutput(), "");
 }
 
+TEST_F(JpegTest, EndlessScansAreRefused) {
+    const auto variants = LoadImageVariants(IMAGE_VARIANTS);
+    std::string file = std::ranges::find(variants, "progressive.jpg", &ImageVariant::name)->file;
+    const std::size_t lastScan = file.rfind("\xFF\xDA");
+    const std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
+    for (int i = 0; i < 300; ++i) file.insert(lastScan, scan);
+    EXPECT_FALSE(Load(file));
+    EXPECT_THAT(TakeOutput(), HasSubstr("Error: Invalid scan script"));
+}
+
 TEST_F(JpegTest, AFileCutShortLoadsWithTheLibrarysWarning) {
     const std::string file = GreyFile();
     EXPECT_TRUE(Load(file.substr(0, file.size() - 4)));

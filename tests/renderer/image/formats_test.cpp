@@ -138,6 +138,14 @@ TEST_F(ImageFormatTest, PngChecksumsAreIgnoredAndColorsBeyondThePaletteAreBlack)
               "rgb\xFF\0\0\0\xFF"s);
 }
 
+TEST_F(ImageFormatTest, APngTooLargeToTakeOnTrustLoadsWhenItsDataIsThere) {
+    constexpr uint32_t SIZE = 2050;
+    engine = FakeServices();
+    std::string rows(std::size_t{SIZE} * (SIZE * 8 + 1), '\0');
+    rows.replace(rows.size() - 8, 8, "r.g.b.a.");
+    EXPECT_TRUE(Pixels(Load("a.png", Png(SIZE, SIZE, "\x10\6", DataChunk(rows)))).ends_with("rgba"));
+}
+
 TEST_F(ImageFormatTest, DamagedPngFilesGiveNothing) {
     const std::string grey = DataChunk("\0g"s);
     ASSERT_EQ(Pixels(Load("a.png", Png(1, 1, "\x08", grey))), "ggg\xFF");

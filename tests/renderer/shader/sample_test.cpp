@@ -9,7 +9,7 @@ namespace {
 class SampleArtTest : public ShaderTest {
 protected:
     SampleArtTest() {
-        for (const char* folder : {"scripts", "textures", "gfx"}) {
+        for (const char* folder : {"scripts", "textures", "gfx", "models"}) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / folder)) {
                 if (!entry.is_regular_file()) continue;
                 fakeEngine.files[entry.path().lexically_relative(root_).generic_string()] =
