@@ -13,7 +13,8 @@
 namespace {
 
 constexpr int32_t FRAME_SIZE = 32;
-constexpr int MAX_RUN_MICROSECONDS = 20'000;
+constexpr int HUNK_MEGABYTES = 2;
+constexpr int MAX_RUN_MICROSECONDS = 10'000;
 
 /// Keeps the operand depth and the procedures in order, which random bytes would hardly ever do.
 ImageContents PlausibleImage(ByteReader input) {
@@ -68,7 +69,7 @@ void RunForAWhile(vmInstance_t* vm) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static ModuleHost& host = (StartCore(), *new ModuleHost);
+    static ModuleHost host = (StartCore(HUNK_MEGABYTES), ModuleHost());
     host.onSyscall = [](const SyscallArgs& args) { return args.address(1) * args.address(15) - 1; };
 
     const Bytes input(data, size);

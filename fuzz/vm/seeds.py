@@ -11,10 +11,10 @@ ARITHMETIC = [*range(38, 49), 50, 51, 52, 54, 55, 56, 57]
 
 def images():
     code = struct.pack("<BiBiBBiBBi", ENTER, 8, CONST, -1, CALL, LEAVE, 8, PUSH, LEAVE, 8)
-    for magic, table in (0x12721444, []), (0x12721445, [4, 1]):
-        start = 32 + 2 * len(table)
+    for magic, length_field, table in (0x12721444, b"", b""), (0x12721445, b"\4\0\0\0", b"\1\0\0\0"):
+        start = 32 + len(length_field)
         header = struct.pack("<8i", magic, 6, start, len(code), start + len(code), 4, 0, 0x10000)
-        yield header + struct.pack(f"<{len(table) // 2}i", *table[:1]) + code + b"data" + struct.pack(f"<{len(table) // 2}i", *table[1:])
+        yield header + length_field + code + b"data" + table
 
 
 def bytecode():
@@ -23,8 +23,8 @@ def bytecode():
     yield bytes([LOCAL, 8, CONST, 40, BLOCK_COPY, 9, CONST, 0, CONST, 1, 11, 1])
     chance = random.Random(1)
     for depth in range(2, 12):
-        operands = [byte for _ in range(depth) for byte in (chance.choice([LOCAL, CONST]), chance.randrange(8, 60), LOAD4, BCOM)]
-        yield bytes([LOCAL, 12, *operands, *chance.choices(ARITHMETIC, k=depth - 1), STORE4])
+        loads = [bytes([chance.choice([LOCAL, CONST]), chance.randrange(8, 60), LOAD4, BCOM]) for _ in range(depth)]
+        yield bytes([LOCAL, 12, *b"".join(loads), *chance.choices(ARITHMETIC, k=depth - 1), STORE4])
 
 
 write_seeds(bytecode=bytecode)

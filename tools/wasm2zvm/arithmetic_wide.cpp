@@ -49,10 +49,57 @@ Condition Compare(Procedure& procedure, vmOpcode_t comparison, const WordPair& a
     return {OP_NE, procedure.select({OP_EQ, a.high, b.high}, byLow, byHigh), 0};
 }
 
+WordPair Difference(Procedure& procedure, const WordPair& a, const WordPair& b) {
+    return {a.low - b.low, a.high - b.high - procedure.number({OP_LTU, a.low, b.low})};
+}
+
+/// Long division, bit by bit: the dividend moves up into the remainder as the quotient takes its place.
+WordPair Divide(Procedure& procedure, const WordPair& dividend, const WordPair& divisor, bool wantsRemainder) {
+    const auto variable = [&](const Expression& initial) {
+        const Slot slot = procedure.newTemporary();
+        procedure.assign(slot, initial);
+        return slot;
+    };
+    const std::array words{variable(dividend.low), variable(dividend.high), variable(0), variable(0)};
+    const WordPair quotient{words[0], words[1]};
+    const WordPair remainder{words[2], words[3]};
+    const Slot bitsLeft = variable(64);
+    const Label nextBit = procedure.newLabel();
+    const Label bitDone = procedure.newLabel();
+
+    procedure.place(nextBit);
+    for (int i = 3; i >= 0; --i) {
+        procedure.assign(words[i], (Expression(words[i]) << 1) | (i > 0 ? Expression(words[i - 1]) >> 31 : 0));
+    }
+    procedure.jumpIf(Compare(procedure, OP_LTU, remainder, divisor), bitDone);
+    const WordPair reduced = Difference(procedure, remainder, divisor);
+    procedure.assign(words[3], reduced.high);
+    procedure.assign(words[2], reduced.low);
+    procedure.assign(words[0], quotient.low | 1);
+    procedure.place(bitDone);
+    procedure.assign(bitsLeft, Expression(bitsLeft) - 1);
+    procedure.jumpIf({OP_NE, bitsLeft, 0}, nextBit);
+    return wantsRemainder ? remainder : quotient;
+}
+
+WordPair DivideSigned(Procedure& procedure, const WordPair& a, const WordPair& b, bool wantsRemainder) {
+    const auto negatedIfBelowZero = [&](const WordPair& value, const Expression& word) {
+        const Expression sign = procedure.shared(Binary(OP_RSHI, word, 31));
+        return Shared(procedure, Difference(procedure, {value.low ^ sign, value.high ^ sign}, {sign, sign}));
+    };
+    const WordPair dividend = negatedIfBelowZero(a, a.high);
+    const WordPair magnitude = Divide(procedure, dividend, negatedIfBelowZero(b, b.high), wantsRemainder);
+    return negatedIfBelowZero(magnitude, wantsRemainder ? a.high : a.high ^ b.high);
+}
+
 WordPair Combine(Procedure& procedure, Wasm op, const WordPair& a, const WordPair& b) {
     switch (op) {
         case Wasm::I64Add: return {a.low + b.low, a.high + b.high + procedure.number({OP_LTU, a.low + b.low, a.low})};
-        case Wasm::I64Sub: return {a.low - b.low, a.high - b.high - procedure.number({OP_LTU, a.low, b.low})};
+        case Wasm::I64Sub: return Difference(procedure, a, b);
+        case Wasm::I64DivU:
+        case Wasm::I64RemU: return Divide(procedure, a, b, op == Wasm::I64RemU);
+        case Wasm::I64DivS:
+        case Wasm::I64RemS: return DivideSigned(procedure, a, b, op == Wasm::I64RemS);
         case Wasm::I64Mul:
             return {a.low * b.low, HighProduct(procedure, a.low, b.low) + a.low * b.high + a.high * b.low};
         case Wasm::I64And: return {a.low & b.low, a.high & b.high};
@@ -69,7 +116,7 @@ WordPair Combine(Procedure& procedure, Wasm op, const WordPair& a, const WordPai
 
 bool TranslateWideOperation(Wasm op, ValueStack& stack, Procedure& procedure) {
     const auto comparison = Counterpart(op, Wasm::I64Eq, INTEGER_COMPARISONS);
-    if (comparison || (op >= Wasm::I64Add && op <= Wasm::I64Mul) || (op >= Wasm::I64And && op <= Wasm::I64Rotr)) {
+    if (comparison || (op >= Wasm::I64Add && op <= Wasm::I64Rotr)) {
         const WordPair right = Shared(procedure, stack.popPair());
         const WordPair left = Shared(procedure, stack.popPair());
         stack.push(comparison ? Value(Compare(procedure, *comparison, left, right))

@@ -19,7 +19,6 @@ constexpr NameRun NAME_RUNS[] = {
     {0x44, "f64.const"},
     {0x61, "f64.eq f64.ne f64.lt f64.gt f64.le f64.ge"},
     {0x79, "i64.clz i64.ctz i64.popcnt"},
-    {0x7F, "i64.div_s i64.div_u i64.rem_s i64.rem_u"},
     {0x99, "f64.abs f64.neg f64.ceil f64.floor f64.trunc f64.nearest f64.sqrt"},
     {0xA0, "f64.add f64.sub f64.mul f64.div f64.min f64.max f64.copysign"},
     {0xAA, "i32.trunc_f64_s i32.trunc_f64_u"},

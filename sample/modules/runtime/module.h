@@ -1,7 +1,7 @@
 // What joins a module to the engine, the same in a native library and in bytecode.
 //
 // A module may use the engine's "api/" and "base/" headers and the standard library's, as far as they need no linking.
-// Bytecode has no doubles, no 64-bit division, no heap and no constructors that run at start.
+// Bytecode has no doubles, no heap and no constructors that run at start.
 #pragma once
 
 #include <cstdint>
