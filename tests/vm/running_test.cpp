@@ -91,6 +91,10 @@ TEST_F(Running, OperationsHaveTheirEdgesRight) {
         {"LOCAL 8" + Computed("1") + "STORE4 CONST 2 ARG 8 LOCAL 8 LOAD4", 2},
         {"CONST f CALL RET END f: PROC 16 LOCAL 8 CONST g CALL STORE4 LOCAL 8 LOAD4 RET END g: PROC 0 CONST 9", 9},
         {"CONST 4 CONST nothing CALL POP RET END nothing: PROC 0 END PROC 0 CONST 0", 4},
+        // The three values below keep the variable out of the registers that a block copy takes for itself.
+        {"LOCAL 12 CONST 7 STORE4" + Computed("0") + Computed("0") + Computed("0") +
+             "LOCAL 8 LOAD4 ARG 16 LOCAL 8 LOCAL 12 BLOCK_COPY 4 LOCAL 8 LOAD4 ADD ADD ADD",
+         7},
         // A label on a self-assignment must outlive its removal.
         {"LOCAL 8 CONST 5 STORE4 CONST 1 CONST 1 EQ join LOCAL 8" + Computed("6") +
              "STORE4 join: LOCAL 12 LOCAL 12 LOAD4 STORE4 LOCAL 8 LOAD4",
