@@ -1,0 +1,28 @@
+// One update that mixes 96 channels at 48 kHz through its whole mix-ahead of 0.2 s.
+
+#include <benchmark/benchmark.h>
+
+#include "sound/fixtures/sound_rig.h"
+#include "support/core_fixture.h"
+
+namespace {
+
+void Update_96Channels(benchmark::State& state) {
+    StartCore();
+    SoundRig rig;
+    rig.start({48000, 2, 2}, 16384);
+    for (int entity = 0; entity < 96; ++entity) {
+        const std::vector<int16_t> samples(48000 + entity, 100);
+        SND_AddRealLoopingSound(entity, {}, {}, rig.add(std::to_string(entity) + ".wav", samples));
+    }
+    SND_SetListener(0, {}, Mat3_Identity());
+
+    for ([[maybe_unused]] auto iteration : state) {
+        SoundRig::played += 384;
+        SND_Update(8);
+    }
+    state.counters["times_real_time"] = benchmark::Counter(0.2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(Update_96Channels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
