@@ -5,6 +5,7 @@
 
 #include "core/cvar.h"
 #include "core/hunk.h"
+#include "renderer/backend/state.h"
 #include "renderer/fixtures/scene_host.h"
 #include "renderer/fixtures/test_map.h"
 #include "renderer/fixtures/test_model.h"
@@ -101,6 +102,7 @@ void Frames(benchmark::State& state, bool withBackEnd) {
 
     int frame = 0;
     for ([[maybe_unused]] auto iteration : state) DrawFrame(functions, model, frame++);
+    state.counters["triangles"] = backEnd.counters.ordinary.indexes / 3.0;
     functions.Shutdown(RSHUT_DRIVER);
 }
 
