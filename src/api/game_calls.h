@@ -57,7 +57,7 @@ enum class gameTrap_t : int {
     FreeBotSlot,
     GetUsercmd,
     NextEntityToken,
-    FileList,
+    ListFiles,
     DebugPolygonCreate,
     DebugPolygonDelete,
     RealTime,

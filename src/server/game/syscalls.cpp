@@ -162,7 +162,7 @@ int64_t SV_DispatchGameTrap(const SyscallArgs& args) {
         case gameTrap_t::WriteFile: return Syscall_WriteFile(args, FSOWNER_GAME);
         case gameTrap_t::SeekFile: return Syscall_SeekFile(args, FSOWNER_GAME);
         case gameTrap_t::CloseFile: return Syscall_CloseFile(args, FSOWNER_GAME);
-        case gameTrap_t::FileList: return Syscall_FileList(args);
+        case gameTrap_t::ListFiles: return Syscall_FileList(args);
 
         case gameTrap_t::DropClient: return ForwardSyscall(args, DropClient);
         case gameTrap_t::ServerCommand: return ForwardSyscall(args, SendServerCommand);
