@@ -6,7 +6,7 @@ from .bsp_file import write_bsp
 from .geometry import Box
 from .level import Level
 from .materials import Contents
-from .surfaces import Face, curve_of, faces_of, weld
+from .surfaces import Face, curve_of, cut_at_fog, faces_of, weld
 from .tree import Leaf, Node, build_tree, leafs_facing, walk
 from .visibility import connect
 
@@ -46,10 +46,12 @@ def compile_map(level):
     viewpoints = [entity.origin for entity in level.entities if entity.origin and not entity.has_model]
     visibility = connect(list(dict.fromkeys(leaf.cell for leaf in leafs)), viewpoints)
 
+    fogs = [brush for brush in level.brushes if Contents.FOG in brush.material.contents]
+    for fog in fogs:
+        world.surfaces = [piece for surface in world.surfaces for piece in cut_at_fog(surface, fog.bounds)]
     world.surfaces = [surface for surface in world.surfaces if _list_in_leafs(surface, tree, leafs)]
     weld([surface for surface in world.surfaces if isinstance(surface, Face)])
 
-    fogs = [brush for brush in level.brushes if Contents.FOG in brush.material.contents]
     for number, fog in enumerate(fogs):
         for surface in world.surfaces:
             if surface.bounds.touches(fog.bounds):

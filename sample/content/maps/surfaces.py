@@ -4,7 +4,7 @@ import math
 from dataclasses import dataclass, field
 from itertools import accumulate
 
-from .geometry import EPSILON, Box, cross, dot, normalized, plane_axes, polygon_area, sub
+from .geometry import EPSILON, Box, Plane, clip_polygon, cross, dot, normalized, plane_axes, polygon_area, sub
 from .materials import Material
 
 NO_LIGHTMAP = -1
@@ -83,6 +83,18 @@ def faces_of(brushes):
                 face = Face(brush.material_of(side), plane.normal)
                 face.set_outline(outline)
                 yield face
+
+
+def cut_at_fog(surface, fog):
+    """Fog is worked out at the vertexes, so a wall needs some at the fog's top or the fog creeps up it."""
+    top = fog.maxs[2]
+    bounds = surface.bounds
+    if not (isinstance(surface, Face) and bounds.touches(fog) and bounds.mins[2] < top < bounds.maxs[2]):
+        return [surface]
+    pieces = [Face(surface.material, surface.normal) for _ in range(2)]
+    for piece, sign in zip(pieces, (1, -1)):
+        piece.set_outline(clip_polygon(surface.outline, Plane.axial(2, top, sign)))
+    return pieces
 
 
 def curve_of(patch):
