@@ -1,6 +1,8 @@
 // The two kinds of HTTP transfer: of an archive that the server points to, and of a map from `dl_source`.
 #pragma once
 
+#include <string_view>
+
 /// Whether a server-directed transfer runs.
 bool CL_cURL_Active();
 
@@ -14,3 +16,9 @@ void CL_cURL_Cleanup();
 bool CL_MapDownloadActive();
 void CL_StepMapDownload();
 void CL_CancelMapDownload();
+
+/// Cancels only a map download that the connection or the menu waits for, as Escape does.
+void CL_CancelInteractiveMapDownload();
+
+/// The map download's line of progress for the console; empty while there is none.
+std::string_view CL_MapDownloadStatus();
