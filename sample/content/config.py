@@ -2,6 +2,37 @@
 
 DEFAULT_CFG = """\
 // The sample game's defaults. Your own settings go to vxconfig.cfg, or by hand to autoexec.cfg.
+unbindall
+
+// Moving
+bind w +forward
+bind s +back
+bind a +moveleft
+bind d +moveright
+bind SPACE +moveup
+bind c +movedown
+bind SHIFT +speed
+
+// Without a mouse
+bind UPARROW +forward
+bind DOWNARROW +back
+bind LEFTARROW +left
+bind RIGHTARROW +right
+bind PGUP +lookup
+bind PGDN +lookdown
+bind END centerview
+bind ALT +strafe
+
+// Fighting
+bind MOUSE1 +attack
+bind CTRL +attack
+bind MOUSE2 +moveup
+
+// Everything else. The key left of 1 opens the console.
+bind TAB +scores
+bind t messagemode
+bind y messagemode2
+bind F12 screenshotJPEG
 """
 
 

@@ -4,14 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/function.h"
-
-// client/: keys and input devices
-inline void Key_RegisterCommands() {}
-inline void Key_WriteBindings(FunctionRef<void(std::string_view line)>) {}
-inline void IN_PollMouse() {}
-
-// client/: the rest
+// client/
 inline void CL_Initialize() {}
 inline void CL_Shutdown(std::string_view, bool) {}
 inline void CL_RunFrame(int, int) {}

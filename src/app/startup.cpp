@@ -7,6 +7,7 @@
 #include "app/processor.h"
 #include "app/stand_ins.h"
 #include "app/test_commands.h"
+#include "client/input/bindings.h"
 #include "core/command.h"
 #include "core/command_args.h"
 #include "core/command_buffer.h"

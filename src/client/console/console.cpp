@@ -123,7 +123,8 @@ void Con_DrawConsole() {
 }
 
 void Con_ToggleConsole_f() {
-    if (cls.state == CONNSTATE_DISCONNECTED && Key_GetCaptureMask() == KEYCAPTURE_CONSOLE) return;  // Nothing is behind it.
+    if (cls.state == CONNSTATE_DISCONNECTED && Key_GetCaptureMask() == KEYCAPTURE_CONSOLE)
+        return;  // Nothing is behind it.
     EditLine_Clear(consoleField);
     Con_UpdateInputWidth();
     if (!conVars.notifyKeep->enabled()) Con_ClearNotify();

@@ -1,6 +1,7 @@
 #include "client/console/scrollback.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {

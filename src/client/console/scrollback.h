@@ -41,7 +41,9 @@ public:
     int current() const { return current_; }
     int display() const { return display_; }
 
-    std::span<const ConsoleCell> line(int number) const { return std::span(text_).subspan(offsetOf(number), lineWidth_); }
+    std::span<const ConsoleCell> line(int number) const {
+        return std::span(text_).subspan(offsetOf(number), lineWidth_);
+    }
 
     /// Negative is towards older lines. It stops when the oldest reaches the top of the page.
     void scroll(int lines);

@@ -54,7 +54,8 @@ void Key_UnbindAll_f() {
 }
 
 void Key_BindList_f() {
-    ForEachBinding([](int key, std::string_view command) { Com_Print("%s \"%s\"\n", Key_KeynumToString(key), command); });
+    ForEachBinding(
+        [](int key, std::string_view command) { Com_Print("%s \"%s\"\n", Key_KeynumToString(key), command); });
 }
 
 void CompleteUnbind(std::string_view, int argNumber) {

@@ -23,18 +23,17 @@ struct NamedButton {
 };
 
 constexpr NamedButton NAMED_BUTTONS[]{
-    {"forward", inputButtons.forward},   {"back", inputButtons.back},
-    {"moveleft", inputButtons.moveLeft}, {"moveright", inputButtons.moveRight},
-    {"moveup", inputButtons.moveUp},     {"movedown", inputButtons.moveDown},
-    {"left", inputButtons.left},         {"right", inputButtons.right},
-    {"lookup", inputButtons.lookUp},     {"lookdown", inputButtons.lookDown},
-    {"strafe", inputButtons.strafe},     {"speed", inputButtons.speed},
+    {"forward", inputButtons.forward},     {"back", inputButtons.back},     {"moveleft", inputButtons.moveLeft},
+    {"moveright", inputButtons.moveRight}, {"moveup", inputButtons.moveUp}, {"movedown", inputButtons.moveDown},
+    {"left", inputButtons.left},           {"right", inputButtons.right},   {"lookup", inputButtons.lookUp},
+    {"lookdown", inputButtons.lookDown},   {"strafe", inputButtons.strafe}, {"speed", inputButtons.speed},
     {"attack", inputButtons.actions[0]},
 };
 
 void ForEachButton(FunctionRef<void(std::string_view name, inputButton_t& button)> visit) {
     for (const NamedButton& named : NAMED_BUTTONS) visit(named.name, named.button);
-    for (int number = 0; inputButton_t & action : inputButtons.actions) visit(Formatted<16>("button%d", number++), action);
+    for (int number = 0; inputButton_t & action : inputButtons.actions)
+        visit(Formatted<16>("button%d", number++), action);
 }
 
 /// A binding passes the key and the time of its event as the command's arguments.
@@ -111,7 +110,8 @@ void CL_RemoveButtonCommands() {
 }
 
 void CL_BeginInputFrame() {
-    const int32_t elapsed = WrappingSub(com_frameEventTime, std::exchange(inputButtons.lastFrameTime, com_frameEventTime));
+    const int32_t elapsed =
+        WrappingSub(com_frameEventTime, std::exchange(inputButtons.lastFrameTime, com_frameEventTime));
     inputButtons.frameMsec = static_cast<int32_t>(std::clamp(static_cast<uint32_t>(elapsed), 1u, MAX_FRAME_MSEC));
 }
 

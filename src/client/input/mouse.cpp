@@ -56,7 +56,9 @@ MouseMotion AccelerateByPower(MouseMotion motion, int frameMsec) {
         return static_cast<float>(std::pow(double{rateOf(counts) / offset}, double{inputVars.mouseAccel->value}));
     };
     // A negative exponent would send an axis that stands still to infinity.
-    const auto boost = [&](float counts) { return counts != 0 ? counts + std::copysign(powerOf(counts), counts) * offset : 0; };
+    const auto boost = [&](float counts) {
+        return counts != 0 ? counts + std::copysign(powerOf(counts), counts) * offset : 0;
+    };
     if (inputVars.showMouseRate->enabled()) {
         Com_Print("ratex: %f, ratey: %f, powx: %f, powy: %f\n", rateOf(motion.x), rateOf(motion.y), powerOf(motion.x),
                   powerOf(motion.y));

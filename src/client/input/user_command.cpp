@@ -146,7 +146,8 @@ void CL_CreateNewCommands() {
     LimitPitchChange(oldAngles[PITCH]);
     GraphTurning(cl.viewAngles - oldAngles);
 
-    command.angles = {AngleUnits(cl.viewAngles[PITCH]), AngleUnits(cl.viewAngles[YAW]), AngleUnits(cl.viewAngles[ROLL])};
+    command.angles = {AngleUnits(cl.viewAngles[PITCH]), AngleUnits(cl.viewAngles[YAW]),
+                      AngleUnits(cl.viewAngles[ROLL])};
     cl.userCmdNumber = WrappingAdd(cl.userCmdNumber, 1);
     cl.userCmds[cl.userCmdNumber] = command;
 }
