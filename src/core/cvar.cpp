@@ -346,5 +346,8 @@ FixedString<64> Cvar_NumberText(float value) {
 
 int Cvar_IndexOf(const cvar_t& variable) { return static_cast<int>(&variable - registry.records.data()); }
 const cvar_t& Cvar_AtIndex(int index) { return registry.records[index]; }
-int Cvar_FreeCount() { return static_cast<int>(MAX_CVARS - registry.liveCount); }
+bool Cvar_HasRoomForOutsiders() {
+    constexpr int ENGINE_RESERVE = 256;
+    return registry.liveCount + ENGINE_RESERVE <= MAX_CVARS;
+}
 int Cvar_IndexCount() { return registry.cvarIndexCount; }

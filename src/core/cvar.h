@@ -33,8 +33,8 @@ cvarFlags Cvar_FlagsByName(std::string_view name);
 /// Every live variable, newest first until sorted. A walk over it may unset the variable that it stands on.
 std::span<cvar_t* const> Cvar_All();
 
-/// How many more can be created.
-int Cvar_FreeCount();
+/// Whether a module or a server may create another. A full table is fatal, so they must leave the engine some room.
+bool Cvar_HasRoomForOutsiders();
 
 /// Every name that completion offers.
 void Cvar_ForEachName(FunctionRef<void(std::string_view)> visit);

@@ -21,10 +21,11 @@ Creator CreatorOf(const cvar_t& variable) {
 }
 
 /// Returns whether all fitted.
-bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> creator) {
+bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> creator, cvarFlags excluded = 0) {
     bool complete = true;
     for (const cvar_t* variable : Cvar_All()) {
-        if (!(variable->flags & flags) || (creator && CreatorOf(*variable) != creator)) continue;
+        if (!(variable->flags & flags) || (variable->flags & excluded)) continue;
+        if (creator && CreatorOf(*variable) != creator) continue;
         complete &= Info_SetValueForKey(info, variable->name, variable->string);
     }
     return complete;
@@ -48,19 +49,21 @@ cvarFlags AllowedModuleFlags(std::string_view name, cvarFlags flags) {
 
 }  // namespace
 
-std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated) {
+std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated, cvarFlags excluded) {
     static InfoString info;
     info.clear();
     Cvar_Sort();
     bool complete = true;
     for (const Creator creator : {Creator::Engine, Creator::Module, Creator::User}) {
-        complete &= AddToInfo(info, flags, creator);
+        complete &= AddToInfo(info, flags, creator, excluded);
     }
     if (truncated) *truncated = !complete;
     return info;
 }
 
-void Cvar_CopyInfoString(cvarFlags flags, std::span<char> out) { Zx_strncpyz(out, Cvar_BuildInfoString(flags)); }
+void Cvar_CopyInfoString(cvarFlags flags, std::span<char> out) {
+    Zx_strncpyz(out, Cvar_BuildInfoString(flags, nullptr, CVAR_HIDDEN_FROM_MODULES));
+}
 
 std::string_view Cvar_BuildBigInfoString(cvarFlags flags, bool* truncated) {
     static BigInfoString info;

@@ -26,6 +26,9 @@ constexpr int64_t LOW_PHYSICAL_MEMORY = 96 << 20;
 /// Whether the machine has no more memory than that.
 bool Sys_PhysicalMemoryLow();
 
+/// The player has entered a game. Neither platform needs to act on it.
+inline void Sys_NotifyGameActive() {}
+
 /// Dispatches pending window messages, which may queue events.
 void Sys_PumpMessages();
 

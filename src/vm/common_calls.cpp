@@ -25,11 +25,9 @@ Enum EnumArgument(const SyscallArgs& args, int index, Enum last) {
     return static_cast<Enum>(value);
 }
 
-/// A full table is fatal, so modules must leave the engine some room in it.
 std::string_view VariableName(const SyscallArgs& args, int index) {
-    constexpr int ENGINE_RESERVE = 256;
     const std::string_view name = args.text(index);
-    if (Cvar_FreeCount() < ENGINE_RESERVE && !Cvar_Find(name)) {
+    if (!Cvar_HasRoomForOutsiders() && !Cvar_Find(name)) {
         Com_RaiseError(ERR_DROP, "program tried to create too many variables");
     }
     return name;
@@ -58,6 +56,11 @@ int64_t Syscall_RegisterCvar(const SyscallArgs& args) {
     return 0;
 }
 
+int64_t Syscall_CreateCvar(const SyscallArgs& args) {
+    Cvar_ModuleRegister(nullptr, VariableName(args, 1), args.text(2), args.integer(3), IsRestricted(args));
+    return 0;
+}
+
 int64_t Syscall_UpdateCvar(const SyscallArgs& args) {
     Cvar_Update(args.record<moduleCvar_t>(1), IsRestricted(args));
     return 0;
@@ -65,6 +68,11 @@ int64_t Syscall_UpdateCvar(const SyscallArgs& args) {
 
 int64_t Syscall_SetCvar(const SyscallArgs& args) {
     Cvar_RestrictedSet(VariableName(args, 1), args.optionalText(2));
+    return 0;
+}
+
+int64_t Syscall_SetCvarFloat(const SyscallArgs& args) {
+    Cvar_RestrictedSetFloat(VariableName(args, 1), args.real(2));
     return 0;
 }
 

@@ -15,10 +15,14 @@ int64_t Syscall_Print(const SyscallArgs& args);
 
 /// The module's copy or null, name, default, flags.
 int64_t Syscall_RegisterCvar(const SyscallArgs& args);
+/// The same without the first.
+int64_t Syscall_CreateCvar(const SyscallArgs& args);
 /// The module's copy.
 int64_t Syscall_UpdateCvar(const SyscallArgs& args);
 /// Name, value or null for the default.
 int64_t Syscall_SetCvar(const SyscallArgs& args);
+/// Name, number.
+int64_t Syscall_SetCvarFloat(const SyscallArgs& args);
 /// Name, buffer, size. A variable with any of `hiddenFlags` reads as empty.
 int64_t Syscall_CvarString(const SyscallArgs& args, cvarFlags hiddenFlags);
 

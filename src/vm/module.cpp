@@ -126,7 +126,21 @@ int64_t VM_CallWith(vmInstance_t* vm, std::span<const int32_t> values) {
         vm->programStack = programStack;
     });
     ++vm->callDepth;
+    const ScopedValue willReturn(forceFreeFlag, false);  // Even within a forced shutdown, this call is returned into.
     if (vm->isNative()) return VM_CallNative(*vm, values);
     if (vm->callDepth > MAX_NESTED_BYTECODE_CALLS) VM_RaiseFault(Fault::ProgramStackOverflow);
     return vm->compiled ? VM_CallCompiled(*vm, values) : VM_CallInterpreted2(*vm, values);
+}
+
+void VM_CallShutdown(vmInstance_t& vm, int32_t callNumber) {
+    if (!com_inErrorHandler) {
+        VM_Call(&vm, callNumber, 0);
+        return;
+    }
+    const ScopedValue errorsAllowed(com_inErrorHandler, false);
+    try {
+        VM_Call(&vm, callNumber, 0);
+    } catch (const EngineError&) {
+        Com_Print("^3WARNING: the module %s also failed to shut down: %s\n", vm.moduleName, Com_ErrorText());
+    }
 }

@@ -36,6 +36,10 @@ constexpr int VM_MAX_CALL_ARGS = 3;
 /// The worker of `VM_Call`. `values` holds the call number and its arguments.
 int64_t VM_CallWith(vmInstance_t* vm, std::span<const int32_t> values);
 
+/// Makes the module's last call. One that has just failed is apt to fail again, and an error during the recovery from
+/// another would end the program: such an error is only printed.
+void VM_CallShutdown(vmInstance_t& vm, int32_t callNumber);
+
 /// Runs one entry call, whose arguments are integers, flags or enumerators. Calls may nest through system calls.
 template <typename Number, typename... Args>
 int64_t VM_Call(vmInstance_t* vm, Number callNumber, Args... args) {

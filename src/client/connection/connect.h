@@ -1,10 +1,6 @@
 // Choosing a server to connect to.
 #pragma once
 
-#include <string_view>
-
-#include "network/address.h"
-
 /// "connect" and "reconnect".
 void CL_StartConnect_f();
 void CL_Reconnect_f();

@@ -13,10 +13,3 @@ void CL_ClearLevelMemory();
 
 /// Stops, clears and starts again.
 void CL_ResetModulesAndMemory();
-
-/// Restarts the renderer and the sound system from scratch, and with them the modules.
-void CL_RestartSubsystems(bool keepWindow);
-
-/// "vid_restart" and "snd_restart".
-void CL_RestartVideo_f();
-void CL_RestartSound_f();

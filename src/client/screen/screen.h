@@ -3,5 +3,9 @@
 
 void SCR_Init();
 
-/// Draws and shows one frame. Does nothing without the user-interface module.
+/// Counts a new client frame and shows it. Only the frame itself calls this.
+void SCR_DrawNextFrame();
+
+/// Shows progress within a long frame. A module may call it while it draws, but only one level deep.
+/// Nothing is drawn without the user-interface module.
 void SCR_UpdateScreen();

@@ -18,5 +18,8 @@ void CL_StopUI();
 /// Without a module it does nothing and gives 0.
 int32_t CL_CallUI(uiVmCall_t call, int32_t first = 0, int32_t second = 0);
 
+/// Silences what is left of the last game, and opens the main menu.
+void CL_ShowMainMenu();
+
 /// Offers the current console line; true when it was taken.
 bool CL_RelayCommandToUI();

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "base/scope_guard.h"
 #include "collision/map.h"
 #include "core/cvar.h"
 #include "core/error.h"
@@ -23,9 +22,6 @@ constexpr NativeSyscall SV_GameDllTrap = VM_NativeSyscall<VMK_GAME>;
 
 vmInstance_t* gameVm = nullptr;
 
-/// The engine may then be forcing modules out, but will come back into this one.
-bool inShutdownCall = false;
-
 void SV_InitGameModule(bool restart) {
     svLevel.entityTextCursor = Com_ParseBegin("entities", CM_EntityText());
     SV_CallGame(GAMEVM_INIT, svLevel.levelTime, Com_EventClock(), restart);
@@ -36,23 +32,6 @@ void SV_InitGameModule(bool restart) {
 std::optional<std::string_view> SV_ModulePointer(int64_t address) {
     if (address == 0 || !gameVm) return std::nullopt;
     return ModuleMemory(*gameVm).text(address);
-}
-
-/// An error raised during the recovery from another ends the program, and a module that has just failed is apt to fail
-/// again. It still gets its chance to save what it can and to shut the bot library down.
-void CallShutdownAfterError() {
-    const ScopedValue errorsAllowed(com_inErrorHandler, false);
-    try {
-        SV_CallGame(GAMEVM_SHUTDOWN, false);
-    } catch (const EngineError&) {
-        Com_Print("^3WARNING: the game module also failed to shut down: %s\n", Com_ErrorText());
-    }
-}
-
-void CallShutdown() {
-    const ScopedValue calling(inShutdownCall, true);
-    if (com_inErrorHandler) return CallShutdownAfterError();
-    SV_CallGame(GAMEVM_SHUTDOWN, false);
 }
 
 }  // namespace
@@ -82,14 +61,14 @@ void SV_RestartGameModule() {
 void SV_GameModuleShutdown() {
     if (!gameVm) return;
     SV_RequireGameModuleIdle();
-    CallShutdown();
+    VM_CallShutdown(*gameVm, GAMEVM_SHUTDOWN);
     SV_ForgetGameData();
     VM_Free(std::exchange(gameVm, nullptr));
     FS_CloseOwnerHandles(FSOWNER_GAME);
 }
 
 void SV_RequireGameModuleIdle() {
-    if (gameVm && (inShutdownCall || !VM_CanFree(*gameVm))) {
+    if (gameVm && !VM_CanFree(*gameVm)) {
         Com_RaiseError(ERR_DROP, "SV_RequireGameModuleIdle: the game module tried to end its own level");
     }
 }
