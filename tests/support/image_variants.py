@@ -102,7 +102,8 @@ def bmp(bits):
     palette = chance.randbytes(1024 if bits == 8 else 0)
     data = chance.randbytes((WIDTH * bits + 31) // 32 * 4 * HEIGHT)
     offset = 54 + len(extension + palette)
-    header = struct.pack("<2sI4xIIiiHH24x", b"BM", offset + len(data), offset, 40 + len(extension), WIDTH, HEIGHT, 1, bits)
+    header = struct.pack("<2sI4xI", b"BM", offset + len(data), offset)
+    header += struct.pack("<IiiHH24x", 40 + len(extension), WIDTH, HEIGHT, 1, bits)
     return header + extension + palette + data
 
 

@@ -45,14 +45,16 @@ def _masonry(size, width, height, stagger, joint, mortar, stone_color):
 
 def brick():
     def clay(x, y, hue, tone):
-        return shade(mix((0.62, 0.33, 0.24), (0.7, 0.47, 0.32), (hue + 1) / 2), 1 + 0.1 * tone + 0.2 * _weathering(x, y))
+        color = mix((0.62, 0.33, 0.24), (0.7, 0.47, 0.32), (hue + 1) / 2)
+        return shade(color, 1 + 0.1 * tone + 0.2 * _weathering(x, y))
 
     return _masonry(SIZE, 64, 32, 32, 1.8, (0.5, 0.46, 0.4), clay)
 
 
 def flagstone():
     def stone(x, y, hue, tone):
-        return shade(mix((0.56, 0.55, 0.52), (0.62, 0.57, 0.48), (hue + 1) / 2), 1 + 0.08 * tone + 0.25 * _weathering(x, y))
+        color = mix((0.56, 0.55, 0.52), (0.62, 0.57, 0.48), (hue + 1) / 2)
+        return shade(color, 1 + 0.08 * tone + 0.25 * _weathering(x, y))
 
     return _masonry(SIZE, 128, 64, 64, 1.8, (0.26, 0.28, 0.2), stone)
 
