@@ -8,7 +8,7 @@
 
 constexpr std::string_view SYSTEM_GL_DRIVER = "opengl32";
 
-/// Loads the driver's library, unless one is loaded, and binds the calls that make contexts.
+/// Loads the driver's library, unless it is loaded, and binds the calls that make contexts.
 bool GLW_BindDriver(std::string_view name);
 void GLW_UnbindDriver(bool unload);
 bool GLW_IsDriverBound();

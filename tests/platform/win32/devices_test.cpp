@@ -41,8 +41,8 @@ std::string EventsUntil(std::string_view last) {
 }
 
 void Press(BYTE virtualKey, bool down) {
-    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)), down ? 0 : KEYEVENTF_KEYUP,
-                0);
+    const DWORD flags = (down ? 0 : KEYEVENTF_KEYUP) | (virtualKey == VK_RCONTROL ? KEYEVENTF_EXTENDEDKEY : 0);
+    keybd_event(virtualKey, static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)), flags, 0);
 }
 
 /// Presses the keys in order, and releases them in reverse.

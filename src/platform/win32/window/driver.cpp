@@ -7,10 +7,12 @@
 namespace {
 
 NativeLibrary* library = nullptr;
+FixedString<MAX_PATH> libraryName;
 
 bool LoadDriverLibrary(std::string_view name) {
     const auto file = Formatted<MAX_PATH>("%s%s", name, LIBRARY_EXTENSION);
     library = Sys_LoadLibrary(file);
+    libraryName = name;
     if (library) {
         Com_Print("...loading '%s' : succeeded\n", Sys_LibraryPath(library).value_or(file.c_str()));
     } else {
@@ -33,6 +35,7 @@ void* GLW_GetProcAddress(const char* name) {
 }
 
 bool GLW_BindDriver(std::string_view name) {
+    if (libraryName != name) GLW_UnbindDriver(true);
     if (!library && !LoadDriverLibrary(name)) return false;
     Sys_TakeSymbolFailures();
     const bool bound =
