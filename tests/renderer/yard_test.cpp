@@ -1,11 +1,10 @@
 // The sample's generator and the renderer share no code, so each checks the other here.
 
-#include <filesystem>
-
 #include "api/trace.h"
 #include "base/scope_guard.h"
 #include "collision/fixtures/test_maps.h"
 #include "collision/trace.h"
+#include "renderer/fixtures/whole_renderer.h"
 #include "renderer/front_end_test.h"
 #include "renderer/model/model.h"
 #include "renderer/scene/lighting.h"
@@ -15,17 +14,6 @@
 namespace {
 
 using Triangle = std::array<Vec3, 3>;
-
-/// Everything that was unpacked next to the maps.
-void AddSampleFiles() {
-    const std::filesystem::path root = std::filesystem::path(TEST_MAP_DIR).parent_path();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        const std::string name = entry.path().lexically_relative(root).generic_string();
-        fakeEngine.files[name].assign(std::istreambuf_iterator<char>(file), {});
-    }
-}
 
 std::vector<Triangle> TrianglesOf(const Surface& surface) {
     std::vector<Triangle> triangles;
@@ -61,7 +49,7 @@ bool Shows(const Triangle& corners, Vec3 eye, Vec3 point, float tolerance) {
 class YardTest : public FrontEndTest {
 protected:
     YardTest() {
-        AddSampleFiles();
+        AddFilesFrom(UNPACKED_SAMPLE);
         host.startWithMap(fakeEngine.files["maps/yard.bsp"]);
     }
 };

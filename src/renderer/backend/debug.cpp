@@ -50,7 +50,7 @@ void DrawNormals() {
 bool FacesViewer(std::span<const Vec3> points) {
     const Vec3 first = RB_PointToEye(points[0]);
     for (std::size_t i = 2; i < points.size(); ++i) {
-        const Vec3 normal = Cross(RB_PointToEye(points[i - 1]) - first, RB_PointToEye(points[i]) - first);
+        const Vec3 normal = Cross(RB_PointToEye(points[i]) - first, RB_PointToEye(points[i - 1]) - first);
         if (Length(normal) > SHORTEST_USABLE_NORMAL) return Dot(normal, first) < 0;
     }
     return false;

@@ -1,7 +1,5 @@
-#include <filesystem>
-#include <fstream>
-
 #include "base/script_tokenizer.h"
+#include "renderer/fixtures/whole_renderer.h"
 #include "renderer/shader/shader_test.h"
 
 namespace {
@@ -9,18 +7,9 @@ namespace {
 class SampleArtTest : public ShaderTest {
 protected:
     SampleArtTest() {
-        for (const char* folder : {"scripts", "textures", "gfx", "models"}) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / folder)) {
-                if (!entry.is_regular_file()) continue;
-                fakeEngine.files[entry.path().lexically_relative(root_).generic_string()] =
-                    (std::ostringstream() << std::ifstream(entry.path(), std::ios::binary).rdbuf()).str();
-            }
-        }
+        AddFilesFrom(UNPACKED_SAMPLE);
         Start();
     }
-
-private:
-    const std::filesystem::path root_ = UNPACKED_SAMPLE;
 };
 
 TEST_F(SampleArtTest, EveryScriptedShaderAndEveryPictureLoadsWithoutAWarning) {

@@ -98,7 +98,7 @@ void DrawFarBox(const SkyBox& images, const SkyCoverages& coverages) {
     gl.TexCoordPointer(2, GL_FLOAT, 0, tess.texCoords[TEXCOORDS_TEXTURE].data());
     RB_UseBatchPositions();
     gl.Color4f(lightScale.identityLight, lightScale.identityLight, lightScale.identityLight, 1);
-    GL_State(0);
+    GL_State(r_showsky->enabled() ? GSB_DEPTHMASK : 0);  // The world is drawn later, and only depth keeps it out.
     GL_SetCullMode(CULL_FRONT);
 
     for (int side = 0; side < SKY_SIDES; ++side) {

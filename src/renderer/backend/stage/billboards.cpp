@@ -73,8 +73,12 @@ void TurnAboutLongAxis(int quad, Vec3 forward) {
     const std::array middles{middleOf(ends[0]), middleOf(ends[1])};
     const Vec3 across = Normalized(Cross(middles[1] - middles[0], forward));
 
+    // The first end decides which side faces the viewer. The other turns with it, or the quad would be twisted.
+    const auto along = [corners](const Edge& edge) { return corners[edge.to] - corners[edge.from]; };
+    const Vec3 first = RunsForwards(quad, ends[0]) ? across : -across;
+    const std::array directions{first, Dot(along(ends[0]), along(ends[1])) > 0 ? first : -first};
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        const Vec3 half = std::sqrt(ends[i].lengthSquared) / 2 * (RunsForwards(quad, ends[i]) ? across : -across);
+        const Vec3 half = std::sqrt(ends[i].lengthSquared) / 2 * directions[i];
         corners[ends[i].from] = middles[i] - half;
         corners[ends[i].to] = middles[i] + half;
     }
