@@ -34,6 +34,7 @@ def game_syscalls():
     yield call(15, entity(0), word(80), word(516), entity(100), word(468)) + call(100, entity(1, 104), word(255), word(16))
     yield call(10, data(b"a.txt"), BUFFER, word(1)) + call(12, data(b"text"), word(4), word(1)) + call(13, word(1))
     yield call(5, data(b"sv_hostname"), data(b"x")) + call(18, word(7), data(b"text")) + call(16, word(1), data(b"bye"))
+    yield call(100, entity(100), word(97), word(70000)) + call(38, entity(100), entity(100), BUFFER, word(64))
     yield call(200) + call(578, data(b"default.cfg")) + call(580, word(1), BUFFER) + call(400, word(0), data(b"hi"))
 
 

@@ -33,6 +33,12 @@ std::string_view VariableName(const SyscallArgs& args, int index) {
     return name;
 }
 
+/// No file has a path this long, and one too long to be joined to a root is fatal.
+std::string_view CheckedPath(std::string_view path) {
+    if (path.size() >= MAX_STRING_CHARS) Com_RaiseError(ERR_DROP, "program passed too long a path to a system call");
+    return path;
+}
+
 double Wide(const SyscallArgs& args, int index) { return args.real(index); }
 int64_t Narrowed(double value) { return FloatResult(static_cast<float>(value)); }
 
@@ -92,7 +98,7 @@ int64_t Syscall_CommandText(const SyscallArgs& args) {
 }
 
 int64_t Syscall_OpenFile(const SyscallArgs& args, fsOwner_t owner) {
-    const std::string_view path = args.text(1);
+    const std::string_view path = CheckedPath(args.text(1));
     const fsOpenMode_t mode = EnumArgument(args, 3, FSOM_APPEND_FLUSH);
     if (mode != FSOM_READ && !FS_WriteExtensionAllowed(path, false)) {
         Com_RaiseError(ERR_DROP, "program tried to write the protected file %s", path);
@@ -120,7 +126,8 @@ int64_t Syscall_CloseFile(const SyscallArgs& args, fsOwner_t owner) {
 
 int64_t Syscall_FileList(const SyscallArgs& args) {
     const std::span<char> out = args.buffer(3);
-    return out.empty() ? 0 : FS_ListIntoBuffer(args.text(1), args.optionalText(2).value_or(""), out);
+    if (out.empty()) return 0;
+    return FS_ListIntoBuffer(CheckedPath(args.text(1)), CheckedPath(args.optionalText(2).value_or("")), out);
 }
 
 int64_t Syscall_RealTime(const SyscallArgs& args) { return Com_LocalTime(args.optionalRecord<CalendarTime>(1)); }

@@ -231,6 +231,9 @@ TEST_F(SyscallTest, BadArgumentsAreDropErrors) {
     EXPECT_EQ(failure(14, 3, "echo").value().kind, ERR_DROP);
     EXPECT_EQ(failure(10, "a.txt", buffer, 4).value().kind, ERR_DROP);
     EXPECT_EQ(failure(10, "vm/zxgame.zvm", buffer, FSOM_WRITE).value().kind, ERR_DROP);
+    const int32_t endless = trap(100, game.entityAddress(100), 'a', 70000);
+    EXPECT_EQ(failure(10, endless, buffer, FSOM_READ).value().kind, ERR_DROP);
+    EXPECT_EQ(failure(38, endless, "", buffer, 64).value().kind, ERR_DROP);
     EXPECT_EQ(failure(45, 1, 0, 3).value().kind, ERR_DROP);
     EXPECT_EQ(ErrorFrom([&] {
                   for (int count = 0; count < 5000; ++count) trap(5, "v" + std::to_string(count), "1");
