@@ -38,4 +38,30 @@ def game_syscalls():
     yield call(200) + call(578, data(b"default.cfg")) + call(580, word(1), BUFFER) + call(400, word(0), data(b"hi"))
 
 
-write_seeds(game_syscalls=game_syscalls)
+def step(kind, contents=b"", sender=0):
+    contents = contents.encode() if isinstance(contents, str) else contents
+    return struct.pack("<BBH", kind, sender, len(contents)) + contents
+
+
+def packets():
+    raw, request, connect, operations, commands, wait = range(6)
+    for sender in range(7):
+        moves = step(operations, bytes([2, 3, 255, 9, 255, 255, 7, 7]), sender)
+        for pure in (b"\0", b"\1"):
+            yield pure + step(commands, "cp 999999 1 2 @ 3 4\nvdr", sender) + moves + step(wait, b"\1")
+        yield b"\0" + step(commands, 'say "a;b"\nuserinfo \\name\\Eve\\rate\\1\\x\nlocations\ndisconnect', sender) + moves
+        yield b"\0" + step(commands, "download game/file.pk3", sender) + step(wait, b"\2") \
+            + step(commands, "nextdl 0\nnextdl 1\nstopdl\ndonedl\ndonedl", sender) + step(wait, b"\xff")
+        yield b"\0" + step(connect, "\\protocol\\68\\zxport\\1004\\name\\Ann\\ip\\1\\handicap\\0", sender) + moves
+        yield b"\0" + step(raw, struct.pack("<IHIHH", 1 << 31 | 9, 1000 + sender, 0, 0, 1300) + bytes(1300), sender)
+    for text in ("getstatus x", "getinfo x", "getchallenge 5", "rcon a status", "connect \0\x10abcdefgh"):
+        yield b"\0" + step(request, text)
+
+
+def filter_file():
+    yield 'ip * "10.*" drop "Network"\ntld "SE" {\n fname * "*bot*" drop\n rate < 5000 drop\n}\n'
+    yield '// note\r\nname != "$sv_hostname" /* and */ snaps >= $sv_fps\r\n{ drop }\nrate <= -1.5 {\ndrop'
+    yield 'name "Bot" { date "2000-01-01" drop\ndate > "2000" date == "x" drop "a" drop\n}'
+
+
+write_seeds(game_syscalls=game_syscalls, packets=packets, filter_file=filter_file)
