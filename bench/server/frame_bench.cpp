@@ -58,7 +58,8 @@ public:
             entity.linkOrigin = entity.s.pos.trBase;
             SV_LinkEntity(&entity);
         }
-        for (const TestClient& client : clients_) server_.game.player(client.clientNumber).commandTime = svLevel.levelTime;
+        for (const TestClient& client : clients_)
+            server_.game.player(client.clientNumber).commandTime = svLevel.levelTime;
         server_.pass(TestServer::FRAME_MSEC);
     }
 

@@ -1,11 +1,11 @@
 // Any text as the filter's file. Rules that are accepted must mean the same after they have been saved, pruned or not.
 #include <cstdlib>
 
+#include "base/bytes.h"
 #include "core/zone.h"
 #include "server/filter/check.h"
 #include "server/filter/syntax.h"
 #include "support/core_fixture.h"
-#include "base/bytes.h"
 
 namespace {
 

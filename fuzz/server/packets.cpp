@@ -80,7 +80,8 @@ private:
         const std::string answer = server_.ask(from, "getchallenge");
         msg_t msg;
         MSG_InitByteMode(msg, buffer_);
-        MSG_WriteBytes(msg, AsBytes(Formatted<1100>("connect \"\\challenge\\%s%s\"", Com_SkipWords(answer, 1, " "), userinfo)));
+        MSG_WriteBytes(
+            msg, AsBytes(Formatted<1100>("connect \"\\challenge\\%s%s\"", Com_SkipWords(answer, 1, " "), userinfo)));
         Huffman_CompressMessage(msg, std::string_view("connect ").size());
         server_.ask(from, AsText(msg.contents()));
     }

@@ -86,7 +86,8 @@ TEST_F(ConnectionTest, ABadRequestIsRefusedButNotWithoutLimit) {
         {challenge + "\\protocol\\70\\zxport\\1", "Server uses protocol version 71 (yours is 70)."},
         {challenge + "\\protocol\\68", "Missing zxport in userinfo."},
     };
-    for (const auto& [userinfo, refusal] : cases) EXPECT_EQ(connectRaw(ann.address, userinfo), "print\n" + refusal + '\n');
+    for (const auto& [userinfo, refusal] : cases)
+        EXPECT_EQ(connectRaw(ann.address, userinfo), "print\n" + refusal + '\n');
 
     // Only a long address outgrows the room that the handshake's own keys leave.
     const netAddr_t neighbour = AddressOf("[fe80:1111:2222:3333:4444:5555:6666:7777]:1");
@@ -262,7 +263,7 @@ TEST_F(ConnectionTest, CountriesComeFromTheTableAndGoIntoTheAnnouncement) {
 
     server.startMap("killserver; map yard");
     const std::pair<const char*, const char*> hosts[] = {
-        {"0.255.255.255", ""}, {"1.0.0.0", "AU"},    {"1.0.0.255", "AU"}, {"1.0.1.0", ""},
+        {"0.255.255.255", ""}, {"1.0.0.0", "AU"},    {"1.0.0.255", "AU"},   {"1.0.1.0", ""},
         {"223.1.2.3", "EU"},   {"172.16.0.1", "**"}, {"[2001:db8::1]", ""},
     };
     for (const auto& [host, code] : hosts) EXPECT_EQ(countryOf(host), code) << host;
@@ -390,7 +391,8 @@ TEST_F(ConnectionTest, EachUserCommandRunsOnceAndInOrder) {
     ann.move({});
     ann.move(std::vector(33, at(50)));
     ann.send([](msg_t& msg) { MSG_WriteU8(msg, 77); });
-    EXPECT_EQ(TakeOutput(), "cmdCount < 1\ncmdCount > MAX_PACKET_USERCMDS\nWARNING: bad command byte 77 for client 0\n");
+    EXPECT_EQ(TakeOutput(),
+              "cmdCount < 1\ncmdCount > MAX_PACKET_USERCMDS\nWARNING: bad command byte 77 for client 0\n");
     ann.move({{.serverTime = 60, .buttons = 1}, at(70)});
     EXPECT_THAT(times, ElementsAre(10, 20, 30, 40, 60));
 }

@@ -55,8 +55,9 @@ TEST_F(DownloadTest, AFileEndsWithAnEmptyBlockAndLeavesNothingBehind) {
     EXPECT_EQ(ann.blocks[0].data + ann.blocks[1].data + ann.blocks[2].data, contents);
     EXPECT_EQ(ann.blocks[3].data, "");
     acknowledge(0, 3);
-    EXPECT_EQ(TakeOutput(),
-              "clientDownload: 0 : beginning \"game/file.pk3\"\nclientDownload: 0 : file \"game/file.pk3\" completed\n");
+    EXPECT_EQ(
+        TakeOutput(),
+        "clientDownload: 0 : beginning \"game/file.pk3\"\nclientDownload: 0 : file \"game/file.pk3\" completed\n");
     EXPECT_EQ(Z_BytesInUse(TAG_GENERAL), zoneBytes);
 
     // More of each than there are file handles.
@@ -150,7 +151,8 @@ TEST_F(DownloadTest, AFileThatEndsEarlyBreaksIt) {
 }
 
 TEST_F(DownloadTest, OnlyReferencedArchivesOfAModificationAreServed) {
-    for (const char* path : {"game/file.pk3", "game/file.cfg", "game/other.pk3", "basevx/pak8.pk3", "basevx/pak9.pk3"}) {
+    for (const char* path :
+         {"game/file.pk3", "game/file.cfg", "game/other.pk3", "basevx/pak8.pk3", "basevx/pak9.pk3"}) {
         server.files.root().write(path, "contents");
     }
     const struct {

@@ -46,9 +46,10 @@ TEST_F(CoreTest, FilterRulesGiveTheSameVerdictsAfterBeingWritten) {
             EXPECT_EQ(Filter_Verdict(list, allowed), "") << text;
         }
     }
-    EXPECT_EQ(Filter_ToText(Parsed("A == 007 date < \"x\" { drop \"r\" drop }\ndate == \"y\" fname != \"z\" drop").get()),
-              "a 7 {\n\tdate \"x\" {\n\t\tdrop \"r\"\n\t\tdrop\n\t}\n}\n"
-              "date == \"y\" {\n\tfname != \"z\" {\n\t\tdrop\n\t}\n}");
+    EXPECT_EQ(
+        Filter_ToText(Parsed("A == 007 date < \"x\" { drop \"r\" drop }\ndate == \"y\" fname != \"z\" drop").get()),
+        "a 7 {\n\tdate \"x\" {\n\t\tdrop \"r\"\n\t\tdrop\n\t}\n}\n"
+        "date == \"y\" {\n\tfname != \"z\" {\n\t\tdrop\n\t}\n}");
     EXPECT_EQ(Parsed("\n// nothing\n"), nullptr);
 }
 
@@ -139,13 +140,16 @@ TEST_F(FilterTest, RulesStopAConnectAndARenameButNeverTheHost) {
 }
 
 TEST_F(FilterTest, SavingTakesInOutsideChangesAndPrunesWhatHasExpired) {
-    load("a 1 { date \"2000-01-01\" { b 1 drop\n } }\nc 1 { date \"2000\" drop\ndate \"9999\" drop\n}\ndate > \"9999\" drop");
+    load(
+        "a 1 { date \"2000-01-01\" { b 1 drop\n } }\nc 1 { date \"2000\" drop\ndate \"9999\" drop\n}\ndate > \"9999\" "
+        "drop");
     const std::string pruned = "c 1 {\n\tdate \"9999\" {\n\t\tdrop\n\t}\n}\ndate > \"9999\" {\n\tdrop\n}";
     server.run("map_restart 0");
     EXPECT_EQ(saved(), pruned);
 
     server.files.write("filter.txt", "d 1 date \"2000\" drop\ne 1 drop");
-    EXPECT_EQ(server.run("filtercmd name * \"a b*\" drop \"Two words\""), "...4 filter nodes loaded from 'filter.txt'\n");
+    EXPECT_EQ(server.run("filtercmd name * \"a b*\" drop \"Two words\""),
+              "...4 filter nodes loaded from 'filter.txt'\n");
     EXPECT_EQ(saved(), "name * \"a b*\" {\n\tdrop \"Two words\"\n}\ne 1 {\n\tdrop\n}");
     EXPECT_EQ(verdict("\\name\\a bc"), "Two words");
 
@@ -189,7 +193,8 @@ TEST_F(FilterTest, TheFilterCommandBansAPlayerByItsOwnValues) {
         {"\\name\\Ann", "", byAddress},
         {"\\name\\$sv_hostname", "name absent", byAddress},
         {"\\name\\A n\\model\\m", "name model date 9000-01-01 reason \"Be nice\"",
-         "name \"A n\" {\n\tmodel \"m\" {\n\t\tdate \"9000-01-01\" {\n\t\t\tdrop \"Be nice\"\n\t\t}\n\t}\n}", "Be nice"},
+         "name \"A n\" {\n\tmodel \"m\" {\n\t\tdate \"9000-01-01\" {\n\t\t\tdrop \"Be nice\"\n\t\t}\n\t}\n}",
+         "Be nice"},
         {"\\name\\Ann", "date +999999m", "ip \"198.51.100.1\" {\n\tdate \"9999-12-31 23:59\" {\n\t\tdrop\n\t}\n}"},
     };
     for (const auto& [userinfo, arguments, rule, reason] : cases) {

@@ -34,8 +34,10 @@ protected:
         std::array<int32_t, 1024> leafs{};
         const auto touched = std::span(leafs).first(CM_LeafsInBox({entity.worldMin, entity.worldMax}, leafs).count);
         return entity.isLinked &&
-               std::ranges::any_of(touched, [&](int32_t leaf) { return Map_RowSeesCluster(row, CM_LeafCluster(leaf)); }) &&
-               std::ranges::any_of(touched, [&](int32_t leaf) { return CM_AreasLinked(AreaAt(eye), CM_LeafArea(leaf)); });
+               std::ranges::any_of(touched,
+                                   [&](int32_t leaf) { return Map_RowSeesCluster(row, CM_LeafCluster(leaf)); }) &&
+               std::ranges::any_of(touched,
+                                   [&](int32_t leaf) { return CM_AreasLinked(AreaAt(eye), CM_LeafArea(leaf)); });
     }
 
     std::vector<int32_t> seen() { return ann.nextSnapshot().numbers(); }

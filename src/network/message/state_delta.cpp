@@ -2,6 +2,7 @@
 // change bit and, on change, the new value.
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "core/cvar.h"
 #include "core/error.h"
@@ -66,23 +67,54 @@ void TraceField(const DeltaField& field, int32_t value) {
 }
 
 int32_t ValueOf(Bytes record, const DeltaField& field) {
-    return ByteReader(record.subspan(field.offset, sizeof(int32_t))).i32();
+    int32_t value = 0;
+    std::memcpy(&value, &record[field.offset], sizeof(value));
+    return value;
 }
+
+/// Most of a delta's writes would be single bits. Up to seven travel raw as one value, just as they would one by one.
+class FlagWriter {
+public:
+    explicit FlagWriter(msg_t& msg) : msg_(msg) {}
+
+    bool flag(bool value) {
+        flags_ |= value << count_;
+        if (++count_ == MAX_RAW_BITS) flush();
+        return value;
+    }
+
+    void bits(int32_t value, int width) {
+        flush();
+        MSG_WriteBitsRaw(msg_, value, width);
+    }
+
+    void flush() {
+        if (count_ > 0) MSG_WriteBitsRaw(msg_, flags_, count_);
+        flags_ = count_ = 0;
+    }
+
+private:
+    static constexpr int MAX_RAW_BITS = 7;
+
+    msg_t& msg_;
+    int32_t flags_ = 0;
+    int count_ = 0;
+};
 
 /// NaN counts as zero.
 bool IsZero(const DeltaField& field, int32_t value) {
     return field.bits == FLOAT_FIELD ? !std::islessgreater(std::bit_cast<float>(value), 0.0f) : value == 0;
 }
 
-void WriteValue(msg_t& msg, const DeltaField& field, int32_t value) {
-    if (field.bits != FLOAT_FIELD) return MSG_WriteBitsRaw(msg, value, field.bits);
+void WriteValue(FlagWriter& out, const DeltaField& field, int32_t value) {
+    if (field.bits != FLOAT_FIELD) return out.bits(value, field.bits);
 
     const auto number = std::bit_cast<float>(value);
     const bool isSmall = number >= -SMALL_FLOAT_BIAS && number < SMALL_FLOAT_BIAS && Zx_isIntegral(number);
-    if (MSG_WriteFlag(msg, !isSmall)) {
-        MSG_WriteBitsRaw(msg, value, 32);
+    if (out.flag(!isSmall)) {
+        out.bits(value, 32);
     } else {
-        MSG_WriteBitsRaw(msg, static_cast<int32_t>(number) + SMALL_FLOAT_BIAS, SMALL_FLOAT_BITS);
+        out.bits(static_cast<int32_t>(number) + SMALL_FLOAT_BIAS, SMALL_FLOAT_BITS);
     }
 }
 
@@ -97,12 +129,14 @@ void WriteFields(msg_t& msg, const RecordFormat& format, Bytes from, Bytes to) {
     while (count > 0 && ValueOf(from, format.fields[count - 1]) == ValueOf(to, format.fields[count - 1])) --count;
     MSG_WriteU8(msg, static_cast<int32_t>(count));
 
+    FlagWriter out(msg);
     for (const DeltaField& field : format.fields.first(count)) {
         if (msg.overflowed) return;
         const int32_t value = ValueOf(to, field);
-        if (!MSG_WriteFlag(msg, value != ValueOf(from, field))) continue;
-        if (!format.hasZeroForm || MSG_WriteFlag(msg, !IsZero(field, value))) WriteValue(msg, field, value);
+        if (!out.flag(value != ValueOf(from, field))) continue;
+        if (!format.hasZeroForm || out.flag(!IsZero(field, value))) WriteValue(out, field, value);
     }
+    out.flush();
 }
 
 int ReadFieldCount(msg_t& msg, const RecordFormat& format) {
