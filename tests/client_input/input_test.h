@@ -44,7 +44,7 @@ protected:
         Key_SetOverstrikeMode(false);
         CmdHistory_Reset();
         consoleFont = {};
-        std::construct_at(&consoleText);
+        std::construct_at(&console);
         Con_SetInputColumns(78);
         // Shows every line that is no command in brackets.
         commandHooks.forwardToServer = [](std::string_view line) { Com_Print("[%s]", line); };

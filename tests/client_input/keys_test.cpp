@@ -103,7 +103,7 @@ TEST_F(KeyEventTest, PressesGoToTheFirstCapturerAndReleasesAlsoToTheBinding) {
     const struct {
         int mask;
         clConnState_t state;
-        const char *calls, *commands, *console, *chat;
+        const char *calls, *commands, *typed, *chat;
     } cases[]{
         {0, CONNSTATE_IN_GAME, "", "[+b 120 0][-b 120 0]", "", ""},
         {ALL, CONNSTATE_IN_GAME, "ui.key(120,0)", "[-b 120 0]", "x", ""},
@@ -115,7 +115,7 @@ TEST_F(KeyEventTest, PressesGoToTheFirstCapturerAndReleasesAlsoToTheBinding) {
         {0, CONNSTATE_DISCONNECTED, "", "", "x", ""},
     };
     Key_SetBinding('x', "+b");
-    for (const auto& [mask, state, calls, commands, console, chat] : cases) {
+    for (const auto& [mask, state, calls, commands, typed, chat] : cases) {
         SCOPED_TRACE(mask);
         cls.state = state;
         Key_SetCaptureMask(mask);
@@ -126,7 +126,7 @@ TEST_F(KeyEventTest, PressesGoToTheFirstCapturerAndReleasesAlsoToTheBinding) {
         Release('x');
         EXPECT_EQ(TakeCalls(), calls);
         EXPECT_EQ(RunQueued(), commands);
-        EXPECT_EQ(consoleField.buffer.view(), console);
+        EXPECT_EQ(consoleField.buffer.view(), typed);
         EXPECT_EQ(chatField.buffer.view(), chat);
     }
 }

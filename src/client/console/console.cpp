@@ -40,8 +40,8 @@ float ChosenHeight() {
 
 std::string PlainText() {
     std::string text;
-    for (int line = consoleText.oldest(); line <= consoleText.current(); ++line) {
-        for (const ConsoleCell& cell : consoleText.line(line)) text += cell.character;
+    for (int line = console.oldest(); line <= console.current(); ++line) {
+        for (const ConsoleCell& cell : console.line(line)) text += cell.character;
         text.erase(text.find_last_not_of(' ') + 1);
         text += "\r\n";
     }
@@ -65,7 +65,7 @@ void CompleteDumpName(std::string_view, int argNumber) {
     if (argNumber == 2) EditLine_CompleteFileName("", "txt", false, FSLIST_DIRS | FSLIST_IGNORE_PURE);
 }
 
-void Con_Clear_f() { consoleText.clear(); }
+void Con_Clear_f() { console.clear(); }
 
 constexpr CommandDefinition COMMANDS[]{
     {"clear", Con_Clear_f},
@@ -94,15 +94,15 @@ void Con_Shutdown() {
 void Con_AppendText(std::string_view text) {
     if (IsEnabled(clVars.noPrint) || (IsEnabled(conVars.filter) && Con_IsFiltered(text))) return;
     const ConsoleClock clock = IsEnabled(conVars.timestamp) ? Con_ReadClock() : ConsoleClock{};
-    if (!text.starts_with(SKIP_NOTIFY)) return consoleText.append(text, {clock.timeString, cls.realtime});
-    consoleText.append(text.substr(SKIP_NOTIFY.size()), {clock.timeString});
-    consoleText.forgetNotifyTime(consoleText.current() - 1);
+    if (!text.starts_with(SKIP_NOTIFY)) return console.append(text, {clock.timeString, cls.realtime});
+    console.append(text.substr(SKIP_NOTIFY.size()), {clock.timeString});
+    console.forgetNotifyTime(console.current() - 1);
 }
 
 void Con_CheckResize() {
     if (cls.glConfig.vidWidth == 0) return;
-    consoleText.resize(std::min(cls.glConfig.vidWidth / consoleFont.charWidth - MARGIN_COLUMNS, MAX_CONSOLE_COLUMNS),
-                       cls.glConfig.vidHeight / (2 * consoleFont.charHeight) - 1);
+    console.resize(std::min(cls.glConfig.vidWidth / consoleFont.charWidth - MARGIN_COLUMNS, MAX_CONSOLE_COLUMNS),
+                   cls.glConfig.vidHeight / (2 * consoleFont.charHeight) - 1);
 }
 
 void Con_RunConsole() {
@@ -140,4 +140,4 @@ void Con_Close() {
     displayFrac = 0;
 }
 
-void Con_ClearNotify() { consoleText.forgetNotifyTimes(); }
+void Con_ClearNotify() { console.forgetNotifyTimes(); }

@@ -81,21 +81,21 @@ void DrawFooter(int bottom, const ConsoleClock& clock) {
 
 void DrawScrollMarks(int y) {
     SetColor(TRIM_COLOR);
-    for (int column = 0; column < std::ssize(consoleText.line(0)); column += SCROLL_MARK_SPACING) {
+    for (int column = 0; column < std::ssize(console.line(0)); column += SCROLL_MARK_SPACING) {
         SCR_DrawSmallChar(ColumnX(column), y, '^');
     }
 }
 
 void DrawText(int bottom) {
     int y = bottom - 3 * consoleFont.charHeight;
-    int line = consoleText.display();
-    if (line != consoleText.current()) {
+    int line = console.display();
+    if (line != console.current()) {
         DrawScrollMarks(y);
         y -= consoleFont.charHeight;
         --line;
     }
-    for (; line >= consoleText.oldest() && y > -consoleFont.charHeight; --line, y -= consoleFont.charHeight) {
-        DrawCells(ColumnX(0), y, consoleText.line(line));
+    for (; line >= console.oldest() && y > -consoleFont.charHeight; --line, y -= consoleFont.charHeight) {
+        DrawCells(ColumnX(0), y, console.line(line));
     }
 }
 
@@ -112,7 +112,7 @@ void DrawInputLine(int y, const ConsoleClock& clock) {
 }
 
 bool IsFresh(int line) {
-    const int32_t printed = consoleText.notifyTime(line);
+    const int32_t printed = console.notifyTime(line);
     if (printed == 0) return false;
     return conVars.notifyTime->value == FOREVER ||
            static_cast<float>(WrappingSub(cls.realtime, printed)) < conVars.notifyTime->value * 1000;
@@ -124,10 +124,10 @@ int DrawNotifyLines() {
     const int x = SaturatingCast<int16_t>(origin.x) + ColumnX(0);
     int y = SaturatingCast<int16_t>(origin.y);
     const int firstColumn = conVars.timestamp->enabled() ? TIME_STAMP_COLUMNS : 0;
-    const int last = consoleText.current();
+    const int last = console.current();
     for (int line = std::max(last - conVars.notifyLines->integer + 1, 0); line <= last; ++line) {
         if (!IsFresh(line)) continue;
-        DrawCells(x, y, consoleText.line(line).subspan(firstColumn));
+        DrawCells(x, y, console.line(line).subspan(firstColumn));
         y += consoleFont.charHeight;
     }
     re.SetDrawColor(nullptr);

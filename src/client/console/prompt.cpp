@@ -72,14 +72,19 @@ bool BrowseHistory(int key) {
     return true;
 }
 
-/// The lines that the key scrolls by; 0 for a key that does not.
-int ScrollingOf(int key) {
+/// False for a key that does not scroll.
+bool Scroll(int key) {
     const bool ctrl = Key_IsDown(K_CTRL);
-    const int step = ctrl ? consoleText.pageStep() : 1;
-    if (key == K_PGUP || key == K_MWHEELUP) return -step;
-    if (key == K_PGDN || key == K_MWHEELDOWN) return step;
-    if (ctrl && key == K_HOME) return -consoleText.totalLines();
-    return ctrl && key == K_END ? consoleText.totalLines() : 0;
+    if (key == K_PGUP || key == K_MWHEELUP) {
+        Con_PageUp(ctrl ? WHOLE_PAGE : 1);
+    } else if (key == K_PGDN || key == K_MWHEELDOWN) {
+        Con_PageDown(ctrl ? WHOLE_PAGE : 1);
+    } else if (ctrl && (key == K_HOME || key == K_END)) {
+        key == K_HOME ? Con_Top() : Con_Bottom();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -88,9 +93,7 @@ void Console_Key(int key) {
     if (key == 'l' && Key_IsDown(K_CTRL)) return Cbuf_AddText("clear\n");
     if (key == K_TAB) return EditLine_AutoComplete(consoleField);
     if (key == K_ENTER || key == K_KP_ENTER) return SubmitLine();
-    if (BrowseHistory(key)) return;
-    if (const int lines = ScrollingOf(key)) return consoleText.scroll(lines);
-    EditLine_KeyEvent(consoleField, key);
+    if (!BrowseHistory(key) && !Scroll(key)) EditLine_KeyEvent(consoleField, key);
 }
 
 int Con_ShownTimeDisplays() {

@@ -23,7 +23,7 @@ int VisibleWordLength(std::string_view text) {
 
 }  // namespace
 
-void Scrollback::append(std::string_view text, const PrintContext& context) {
+void console_t::append(std::string_view text, const PrintContext& context) {
     uint8_t colorIndex = COLOR_INDEX_WHITE;
     int restOfWord = 0;
     for (; !text.empty(); text.remove_prefix(1)) {
@@ -47,7 +47,7 @@ void Scrollback::append(std::string_view text, const PrintContext& context) {
 }
 
 /// A word too long for any line is broken where this one ends.
-void Scrollback::makeRoomFor(int wordLength, const PrintContext& context) {
+void console_t::makeRoomFor(int wordLength, const PrintContext& context) {
     beginPendingLine(context);
     const int indent = context.timeStamp.empty() ? 0 : TIME_STAMP_COLUMNS;
     if (x_ >= lineWidth_ || (x_ + wordLength > lineWidth_ && indent + wordLength < lineWidth_)) {
@@ -56,14 +56,14 @@ void Scrollback::makeRoomFor(int wordLength, const PrintContext& context) {
     }
 }
 
-void Scrollback::endLine(const PrintContext& context) {
+void console_t::endLine(const PrintContext& context) {
     notifyTimes_[current_] = context.notifyTime;
     if (std::exchange(linefeedPending_, true)) feedLine(context);
     x_ = 0;
     scroll(0);
 }
 
-void Scrollback::beginPendingLine(const PrintContext& context) {
+void console_t::beginPendingLine(const PrintContext& context) {
     if (linefeedPending_) {
         feedLine(context);
     } else if (carriagePending_) {
@@ -72,21 +72,21 @@ void Scrollback::beginPendingLine(const PrintContext& context) {
     linefeedPending_ = carriagePending_ = false;
 }
 
-void Scrollback::feedLine(const PrintContext& context) {
+void console_t::feedLine(const PrintContext& context) {
     if (display_ == current_) ++display_;
     ++current_;
     std::ranges::fill(currentLine(), ConsoleCell{});
     writeTimeStamp(context);
 }
 
-void Scrollback::writeTimeStamp(const PrintContext& context) {
+void console_t::writeTimeStamp(const PrintContext& context) {
     x_ = 0;
     if (context.timeStamp.empty()) return;
     for (const char digit : context.timeStamp.substr(0, TIME_STAMP_COLUMNS - 1)) put({digit, TIME_STAMP_COLOR});
     put({});
 }
 
-void Scrollback::resize(int width, int page) {
+void console_t::resize(int width, int page) {
     width = std::max(width, MIN_CONSOLE_COLUMNS);
     page = std::max(page, 1);
     if (width == lineWidth_ && page == visiblePage_) return;
@@ -105,14 +105,14 @@ void Scrollback::resize(int width, int page) {
     forgetNotifyTimes();
 }
 
-void Scrollback::clear() {
+void console_t::clear() {
     current_ = display_ = x_ = 0;
     std::ranges::fill(currentLine(), ConsoleCell{});
     carriagePending_ = false;
     linefeedPending_ = true;
 }
 
-void Scrollback::scroll(int lines) {
+void console_t::scroll(int lines) {
     const int firstPageEnd = std::min(oldest() + visiblePage_ - 1, current_);
     display_ = std::clamp(display_ + lines, firstPageEnd, current_);
 }

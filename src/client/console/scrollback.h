@@ -27,7 +27,7 @@ struct PrintContext {
     int32_t notifyTime = 0;      // 0 keeps the lines off the game view.
 };
 
-class Scrollback {
+class console_t {
 public:
     /// Wraps at words. The line break that ends a text takes effect with the next, so the last line is never empty.
     void append(std::string_view text, const PrintContext& context);
@@ -79,4 +79,12 @@ private:
     SequenceRing<int32_t, 64> notifyTimes_;
 };
 
-inline Scrollback consoleText;
+inline console_t console;
+
+constexpr int WHOLE_PAGE = 0;
+
+/// Each scrolls the panel's view.
+inline void Con_PageUp(int lines) { console.scroll(lines == WHOLE_PAGE ? -console.pageStep() : -lines); }
+inline void Con_PageDown(int lines) { console.scroll(lines == WHOLE_PAGE ? console.pageStep() : lines); }
+inline void Con_Top() { console.scroll(-console.totalLines()); }
+inline void Con_Bottom() { console.scroll(console.totalLines()); }
