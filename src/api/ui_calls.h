@@ -42,7 +42,7 @@ enum class uiTrap_t : int {
     ReadFile,
     WriteFile,
     CloseFile,
-    FileList,  // Directory, extension, buffer.
+    ListFiles,  // Directory, extension, buffer.
 
     RegisterModel,
     RegisterSkin,

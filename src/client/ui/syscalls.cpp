@@ -114,7 +114,7 @@ int64_t CL_DispatchUITrap(const SyscallArgs& args) {
         case WriteFile: return Syscall_WriteFile(args, FSOWNER_UI);
         case SeekFile: return Syscall_SeekFile(args, FSOWNER_UI);
         case CloseFile: return Syscall_CloseFile(args, FSOWNER_UI);
-        case uiTrap_t::FileList: return Syscall_FileList(args);
+        case uiTrap_t::ListFiles: return Syscall_FileList(args);
 
         case RegisterModel: return Syscall_RegisterModel(args);
         case RegisterSkin: return Syscall_RegisterSkin(args);

@@ -15,14 +15,14 @@ using Moment = local_time<minutes>;
 
 /// A year of five digits would sort before the present, and so end a ban at once.
 constexpr year_month_day LAST_DAY = year(9999) / December / 31;
-constexpr Moment LAST_MOMENT = local_days(LAST_DAY) + days(1) - minutes(1);
+constexpr Moment LAST_MOMENT = local_days{LAST_DAY} + days(1) - minutes(1);
 
 year_month_day DayOf(const CalendarTime& time) {
     return year(time.yearsSince1900 + 1900) / (time.month + 1) / time.dayOfMonth;
 }
 
 Moment MomentOn(year_month_day day, const CalendarTime& time) {
-    return local_days(day) + hours(time.hour) + minutes(time.minute);
+    return local_days{day} + hours(time.hour) + minutes(time.minute);
 }
 
 FilterDate TextOf(Moment unbounded) {
