@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "allocations.h"
 #include "core/cvar.h"
 #include "core/hunk.h"
 #include "renderer/backend/state.h"
@@ -101,7 +102,9 @@ void Frames(benchmark::State& state, bool withBackEnd) {
     Cvar_ForceSetInt("r_skipBackEnd", withBackEnd ? 0 : 1);
 
     int frame = 0;
+    const int64_t allocationsBefore = heapAllocations;
     for ([[maybe_unused]] auto iteration : state) DrawFrame(functions, model, frame++);
+    if (heapAllocations != allocationsBefore) state.SkipWithError("a frame allocated");
     state.counters["triangles"] = backEnd.counters.ordinary.indexes / 3.0;
     functions.Shutdown(RSHUT_DRIVER);
 }

@@ -57,10 +57,24 @@ def shader_scripts():
     }"""
 
 
+def drawn_shaders():
+    yield from shader_scripts()
+    for deform in ("autosprite", "autosprite2", "text3", "normal 1 2", "projectionShadow", "wave 0 triangle 0 1e30 0 1"):
+        yield f"""x {{
+            deformVertexes {deform}
+            {{ map a tcGen environment firstPerson
+                rgbGen wave noise 0 1 0 1e30 alphaGen lightingSpecular }}
+            {{ animMap -3 a a
+                blendFunc add rgbGen lightingDiffuse tcMod rotate 1e30
+                tcMod turb 0 1 0 1
+            }}
+        }}"""
+
+
 def skins_and_fonts():
     yield '// A skin.\nhead,a\ntag_gun,\n/* */ "left arm", a.tga\n'
     yield bytes(48) + b"a".ljust(32, b"\0")
 
 
 write_seeds(world_map=world_maps, md3_model=md3_models, image_file=image_files, shader_script=shader_scripts,
-            skin_and_font=skins_and_fonts)
+            shader_drawing=drawn_shaders, skin_and_font=skins_and_fonts)

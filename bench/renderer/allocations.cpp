@@ -1,0 +1,13 @@
+#include "allocations.h"
+
+#include <cstdlib>
+#include <new>
+
+void* operator new(std::size_t size) {
+    ++heapAllocations;
+    if (void* block = std::malloc(size)) return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { std::free(block); }
