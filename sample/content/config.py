@@ -35,6 +35,12 @@ bind y messagemode2
 bind F12 screenshotJPEG
 """
 
+MATCH_CFG = """\
+// What the menu's "Play" starts.
+map yard
+"""
+
 
 def files():
     yield "default.cfg", DEFAULT_CFG.encode()
+    yield "match.cfg", MATCH_CFG.encode()

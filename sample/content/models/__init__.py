@@ -9,3 +9,4 @@ def files():
     yield "models/player_1.md3", player.model(segments=4)
     yield "models/health.md3", items.health()
     yield "models/ammo.md3", items.ammo()
+    yield "models/weapon.md3", items.weapon()

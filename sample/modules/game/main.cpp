@@ -7,15 +7,7 @@
 #include "game/movers.h"
 #include "game/players.h"
 
-constinit const CommonCalls COMMON_CALLS{
-    .print = static_cast<int32_t>(gameTrap_t::Print),
-    .error = static_cast<int32_t>(gameTrap_t::Error),
-    .registerCvar = static_cast<int32_t>(gameTrap_t::RegisterCvar),
-    .updateCvar = static_cast<int32_t>(gameTrap_t::UpdateCvar),
-    .setCvar = static_cast<int32_t>(gameTrap_t::SetCvar),
-    .argCount = static_cast<int32_t>(gameTrap_t::ArgCount),
-    .arg = static_cast<int32_t>(gameTrap_t::Arg),
-};
+constinit const CommonCalls COMMON_CALLS = CommonCallsOf<gameTrap_t>();
 
 namespace {
 

@@ -34,6 +34,11 @@ intptr_t Word(T value) {
 
 }  // namespace runtime_detail
 
+template <typename Trap>
+constexpr int32_t CallNumber(Trap call) {
+    return static_cast<int32_t>(call);
+}
+
 /// Makes a system call with integers, enumerators, floats and pointers as its arguments.
 template <typename Number, typename... Args>
 int32_t Syscall(Number number, Args... args) {

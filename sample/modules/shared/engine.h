@@ -17,6 +17,14 @@ struct CommonCalls {
     int32_t arg;
 };
 
+/// From a module's own enumeration of its system calls.
+template <typename Trap>
+constexpr CommonCalls CommonCallsOf() {
+    return {CallNumber(Trap::Print),      CallNumber(Trap::Error),   CallNumber(Trap::RegisterCvar),
+            CallNumber(Trap::UpdateCvar), CallNumber(Trap::SetCvar), CallNumber(Trap::ArgCount),
+            CallNumber(Trap::Arg)};
+}
+
 /// Each module defines its own.
 extern const CommonCalls COMMON_CALLS;
 
