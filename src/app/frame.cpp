@@ -1,8 +1,10 @@
 #include "app/frame.h"
 
 #include "app/frame_timing.h"
-#include "app/stand_ins.h"
 #include "base/number.h"
+#include "client/frame.h"
+#include "client/lifecycle.h"
+#include "client/modules/lifecycle.h"
 #include "collision/trace.h"
 #include "core/command_buffer.h"
 #include "core/cvar.h"

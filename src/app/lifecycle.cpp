@@ -1,8 +1,12 @@
 #include "app/lifecycle.h"
 
 #include "app/configuration.h"
-#include "app/stand_ins.h"
 #include "base/scope_guard.h"
+#include "client/connection/disconnect.h"
+#include "client/lifecycle.h"
+#include "client/modules/lifecycle.h"
+#include "client/parse/system_info.h"
+#include "client/state.h"
 #include "core/command_args.h"
 #include "core/cvar.h"
 #include "core/engine_state.h"
@@ -36,7 +40,7 @@ void AbandonGame(std::string_view reason) {
     SV_Teardown(reason);
     Com_ClosePrintRedirect();
     CL_DisconnectIfRunning(false);
-    CL_RestartLevelModules();
+    CL_ResetModulesAndMemory();
 }
 
 void ShutDownAfterFatalError() {
@@ -78,7 +82,7 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
     const ScopedValue restarting(com_restartingGameDir, true);
     if (disconnect) {
         CL_DisconnectIfRunning(false);
-        CL_StopLevelModules();
+        CL_StopAllModules();
         CL_ClearLevelMemory();
     }
     if (comVars.svRunning->enabled()) SV_Teardown("Game directory changed");
@@ -86,7 +90,7 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
     CmdHistory_Reset();
     FS_Teardown(false);
     Cvar_ResetAll(true);
-    CL_ReapplySystemInfoIfRestarting();
+    if (CL_GameRestartInProgress()) CL_ApplyServerSystemInfo(false);
     FS_Startup(checksumFeed);
     Com_ExecStartupConfigs();
     if (disconnect) CL_StartModulesIfRunning();

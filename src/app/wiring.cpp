@@ -3,23 +3,47 @@
 #include "app/command_line.h"
 #include "app/configuration.h"
 #include "app/lifecycle.h"
-#include "app/stand_ins.h"
 #include "botlib/connect.h"
+#include "client/capture/capture.h"
+#include "client/capture/pacing.h"
+#include "client/cgame/module.h"
+#include "client/connection/connect.h"
+#include "client/connection/disconnect.h"
+#include "client/connection/packets.h"
+#include "client/connection/reliable.h"
+#include "client/console/console.h"
+#include "client/film/cinematic.h"
+#include "client/hooks.h"
+#include "client/input/input.h"
+#include "client/input/key_events.h"
+#include "client/input/key_names.h"
+#include "client/lifecycle.h"
+#include "client/modules/lifecycle.h"
+#include "client/screen/renderer.h"
+#include "client/screen/video_modes.h"
+#include "client/ui/module.h"
 #include "collision/patch/debug.h"
 #include "core/command.h"
 #include "core/command_args.h"
+#include "core/completion.h"
 #include "core/events.h"
 #include "core/file_services.h"
 #include "core/hunk.h"
+#include "core/print.h"
 #include "filesystem/core_services.h"
 #include "filesystem/lifecycle.h"
 #include "network/dispatch.h"
 #include "network/socket/sockets.h"
 #include "platform/host.h"
+#include "platform/window.h"
+#include "renderer/interface.h"
 #include "server/bots/debug_polygons.h"
+#include "server/bots/library.h"
+#include "server/frame.h"
 #include "server/game/module.h"
 #include "server/lifecycle.h"
 #include "server/queries/packets.h"
+#include "sound/sound.h"
 #include "vm/module.h"
 
 namespace {
@@ -36,11 +60,18 @@ void ConnectPlatform() {
     };
 }
 
+void StopUsersOfHunk() {
+    CL_StopCGame();
+    CL_StopUI();
+    SV_GameModuleShutdown();
+    CIN_StopAll();
+}
+
 void ConnectCore() {
     FS_ConnectToCore();
     coreFiles.saveConfigIfChanged = Com_SaveConfigIfChanged;
     eventHooks.deliverLoopbackPackets = NET_DeliverLoopbackPackets;
-    hunkHooks.afterClear = VM_FreeAll;
+    hunkHooks = {.beforeClear = StopUsersOfHunk, .afterClear = VM_FreeAll};
 }
 
 void ConnectFilesystem() {
@@ -53,7 +84,6 @@ void ConnectFilesystem() {
 
 void ConnectServer() {
     commandHooks.offerToGame = SV_GameModuleCommand;
-    hunkHooks.beforeClear = SV_GameModuleShutdown;
     networkHooks.serverPacket = SV_PacketEvent;
     collisionHooks.drawBotPolygons = SV_RenderBotDebugPolys;
     serverHooks = {
@@ -67,6 +97,44 @@ void ConnectServer() {
     };
 }
 
+void ConnectClient() {
+    commandHooks.offerToClientGame = CL_RelayCommandToCGame;
+    commandHooks.offerToUserInterface = CL_RelayCommandToUI;
+    commandHooks.forwardToServer = CL_RelayCommandToServer;
+    networkHooks.clientPacket = CL_ReceivePacket;
+    soundHooks = {.captureClock = CL_CaptureClock, .captureAudio = CL_AviQueueAudio};
+    clientHooks = {
+        .connectRenderer = R_GetInterface,
+        .botLibrary = SV_BotLibrary,
+        .stopLocalServer = SV_Teardown,
+        .runLocalServerFrame = SV_RunFrame,
+    };
+}
+
+void ConnectConsoleAndInput() {
+    printHooks.toGameConsole = Con_AppendText;
+    completionHooks.forEachKeyName = Key_ForEachKeyName;
+    eventHooks.key = CL_ProcessKeyEvent;
+    eventHooks.character = CL_ProcessCharEvent;
+    eventHooks.mouse = [](int dx, int dy, int32_t) { CL_MouseMotionEvent(dx, dy); };
+    eventHooks.joystick = [](int axis, int position, int32_t) { CL_JoystickEvent(axis, position); };
+}
+
+void ConnectWindow() {
+    windowHooks = {
+        .lookUpVideoMode = CL_LookupVideoMode,
+        .keyCaptureMask = Key_GetCaptureMask,
+        .releaseAllKeys = Key_ReleaseAll,
+        .applyGamma =
+            [] {
+                if (re.ApplyGamma) re.ApplyGamma();
+            },
+        .isRendererUsingFramebuffer = [] { return re.FramebufferInUse && re.FramebufferInUse(); },
+        .isCapturingVideo = CL_AviIsRecording,
+        .activationChanged = SNDDMA_OnActivate,
+    };
+}
+
 }  // namespace
 
 void Com_ConnectSubsystems() {
@@ -74,4 +142,7 @@ void Com_ConnectSubsystems() {
     ConnectCore();
     ConnectFilesystem();
     ConnectServer();
+    ConnectClient();
+    ConnectConsoleAndInput();
+    ConnectWindow();
 }
