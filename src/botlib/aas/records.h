@@ -119,6 +119,9 @@ static_assert(sizeof(aas_node_t) == 12);
 
 constexpr int AAS_ROOT_NODE = 1;
 
+/// A walk through the tree gives up, with an error, rather than keep more of its branches waiting.
+constexpr int AAS_MAX_OPEN_BRANCHES = 127;
+
 struct aas_portal_t {
     int32_t area;
     int32_t frontCluster;

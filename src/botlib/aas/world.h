@@ -81,6 +81,13 @@ inline std::span<const int32_t> AAS_ClusterPortals(int cluster) {
     return aasworld.portalIndex.slice(aasworld.clusters[cluster].firstPortal, aasworld.clusters[cluster].portalCount);
 }
 
+/// The two clusters that a portal area joins, front first; any other area's own cluster twice.
+inline std::array<int, 2> AAS_ClustersOfArea(int area) {
+    const int cluster = aasworld.settings[area].cluster;
+    if (cluster >= 0) return {cluster, cluster};
+    return {aasworld.portals[-cluster].frontCluster, aasworld.portals[-cluster].backCluster};
+}
+
 /// Prints under the heading of a fatal error. The library carries on.
 template <typename... Args>
 void AAS_ReportError(FormatString<Args...> format, const Args&... args) {
