@@ -1,5 +1,16 @@
 #include "botlib/connect.h"
 
+#include "botlib/aas/areas.h"
+#include "botlib/aas/bsp.h"
+#include "botlib/aas/entities.h"
+#include "botlib/aas/links.h"
+#include "botlib/aas/map_entities.h"
+#include "botlib/aas/reach/area_tests.h"
+#include "botlib/aas/route/alternatives.h"
+#include "botlib/aas/route/forecast.h"
+#include "botlib/aas/route/routing.h"
+#include "botlib/aas/trace.h"
+#include "botlib/aas/world.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/library.h"
@@ -12,6 +23,27 @@ namespace {
 int BotLibTestHook(int, std::string_view, Vec3, Vec3) { return 0; }
 
 constexpr botlib_api_t FUNCTIONS = {
+    .AAS_EntityInfo = AAS_EntityInfo,
+    .AAS_IsInitialized = AAS_IsInitialized,
+    .AAS_PresenceTypeBoundingBox = AAS_PresenceTypeBoundingBox,
+    .AAS_WorldTime = AAS_WorldTime,
+    .AAS_PointAreaNum = AAS_PointAreaNum,
+    .AAS_ReachAreaOrdinal = AAS_ReachAreaOrdinal,
+    .AAS_TraceAreas = AAS_TraceAreas,
+    .AAS_AreasInBox = AAS_AreasInBox,
+    .AAS_AreaInfo = AAS_AreaInfo,
+    .AAS_ContentsAtPoint = AAS_ContentsAtPoint,
+    .AAS_BSPEntityNext = AAS_BSPEntityNext,
+    .AAS_BSPEntityValue = AAS_BSPEntityValue,
+    .AAS_BSPEntityVector = AAS_BSPEntityVector,
+    .AAS_BSPEntityFloat = AAS_BSPEntityFloat,
+    .AAS_BSPEntityInt = AAS_BSPEntityInt,
+    .AAS_AreaReachability = AAS_AreaReachability,
+    .AAS_AreaTravelTime = AAS_AreaTravelTime,
+    .AAS_EnableRoutingArea = AAS_EnableRoutingArea,
+    .AAS_ForecastRoute = AAS_ForecastRoute,
+    .AAS_AltRouteGoals = AAS_AltRouteGoals,
+
     .BotInputCommand = BotInputCommand,
     .BotInputSay = BotInputSay,
     .BotInputSayTeam = BotInputSayTeam,

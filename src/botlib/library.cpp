@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "botlib/aas/entities.h"
+#include "botlib/aas/lifecycle.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/log.h"
@@ -16,15 +18,13 @@ using ModuleShutdown = void (*)();
 
 /// A setup may follow a failed one without a shutdown between them, so each replaces what it finds.
 constexpr ModuleSetup MODULE_SETUPS[] = {
+    AAS_WorldSetup,
     BotInputSetup,
 };
 
 /// Each also works when its module was never set up.
 constexpr ModuleShutdown MODULE_SHUTDOWNS[] = {
-    BotInputShutdown,
-    BotVar_FreeAll,
-    Precomp_RemoveAllGlobalDefines,
-    BotLog_Shutdown,
+    AAS_WorldShutdown, BotInputShutdown, BotVar_FreeAll, Precomp_RemoveAllGlobalDefines, BotLog_Shutdown,
 };
 
 int TableSize(std::string_view variable, std::string_view defaultText) {
@@ -64,9 +64,10 @@ void BotLibShutDownModules() {
     botlib.isSetUp = false;
 }
 
-botlibError_t BotLoadMap(std::optional<std::string_view> /*mapName*/) {
+botlibError_t BotLoadMap(std::optional<std::string_view> mapName) {
     if (!RequireSetup("BotLoadMap")) return BOTERR_NOT_SETUP;
     BotPrint(BOTPRINT_MESSAGE, "------------ Map Loading ------------\n");
+    if (const botlibError_t error = AAS_WorldLoadMap(mapName)) return error;
     BotPrint(BOTPRINT_MESSAGE, "-------------------------------------\n");
     return BOTERR_NONE;
 }
@@ -74,15 +75,16 @@ botlibError_t BotLoadMap(std::optional<std::string_view> /*mapName*/) {
 botlibError_t BotStartFrame(float seconds) {
     if (!RequireSetup("BotStartFrame")) return BOTERR_NOT_SETUP;
     botlib.time = seconds;
+    AAS_WorldStartFrame();
     return BOTERR_NONE;
 }
 
-botlibError_t BotUpdateEntity(int entity, const bot_entity_update_t* /*update*/) {
+botlibError_t BotUpdateEntity(int entity, const bot_entity_update_t* update) {
     if (!RequireSetup("BotUpdateEntity")) return BOTERR_NOT_SETUP;
     if (!IsIndex(entity, botlib.maxEntities)) {
         BotPrint(BOTPRINT_ERROR, "%s: invalid entity number %d, [0, %d]\n", "BotUpdateEntity", entity,
                  botlib.maxEntities - 1);
         return BOTERR_BAD_ENTITY;
     }
-    return BOTERR_NO_AAS;
+    return AAS_UpdateEntity(entity, update);
 }

@@ -46,7 +46,6 @@ void ServeRequests() {
 /// Frees the lumps and all that was made from them.
 void UnloadMap() {
     isPreparing = false;
-    AAS_EndReachability();
     AAS_AltRouteTeardown();
     AAS_RoutingTeardown();
     AAS_ClearEntityLinks();
@@ -66,7 +65,6 @@ botlibError_t AAS_WorldLoadFiles(std::string_view mapName) {
 }
 
 void SaveWorld() {
-    if (BotVar_Ensure("aasoptimize", "0").integer() != 0) AAS_OptimizeWorld();
     if (AAS_WriteNavFile(aasworld.fileName)) {
         BotPrint(BOTPRINT_MESSAGE, "%s written successfully\n", aasworld.fileName);
     } else {
@@ -80,13 +78,13 @@ void AAS_MarkInitialized() {
 }
 
 void AAS_WorldFinishInit() {
-    if (!AAS_BuildClusters()) return;
+    if (aasworld.clusters.empty()) return;
     if (aasworld.needsSaving || BotVar_GetNumber("forcewrite") != 0) SaveWorld();
     if (AAS_RoutingSetup()) AAS_MarkInitialized();
 }
 
 void AAS_ContinueInitIfReady() {
-    if (!isPreparing || AAS_ReachabilityStep()) return;
+    if (!isPreparing) return;
     isPreparing = false;
     AAS_WorldFinishInit();
 }
@@ -114,10 +112,8 @@ botlibError_t AAS_WorldLoadMap(std::optional<std::string_view> mapName) {
     if (!mapName) return BOTERR_NONE;
     UnloadMap();
     if (const botlibError_t error = AAS_WorldLoadFiles(*mapName)) return error;
-    AAS_LoadPhysicsSettings();
     AAS_InitLinkHeap();
     AAS_InitAreaEntityLists();
-    AAS_BeginReachability();
     AAS_AltRouteSetup();
     isPreparing = true;
     return BOTERR_NONE;

@@ -30,7 +30,7 @@ public:
 
     bool seek(int64_t offset) {
         position_ = offset;
-        return botHost.fileSeek(handle_, offset, FSSEEK_SET) == 0;
+        return botHost.fileSeek(handle_, offset, FSSEEK_START) == 0;
     }
 
 private:

@@ -127,10 +127,10 @@ struct LumpCheck {
 };
 
 constexpr LumpCheck CHECKS[] = {
-    {"areas", CheckAreas},       {"vertexes", CheckVertexes},      {"planes", CheckPlanes},
-    {"edges", CheckEdges},       {"edge index", CheckEdgeIndex},   {"faces", CheckFaces},
+    {"areas", CheckAreas},          {"vertexes", CheckVertexes},      {"planes", CheckPlanes},
+    {"edges", CheckEdges},          {"edge index", CheckEdgeIndex},   {"faces", CheckFaces},
     {"face index", CheckFaceIndex}, {"area settings", CheckSettings}, {"reachabilities", CheckReachabilities},
-    {"nodes", CheckNodes},       {"portals", CheckPortals},        {"portal index", CheckPortalIndex},
+    {"nodes", CheckNodes},          {"portals", CheckPortals},        {"portal index", CheckPortalIndex},
     {"clusters", CheckClusters},
 };
 

@@ -58,9 +58,9 @@ bool BuildEntrances() {
 
     for (int area = 1; area < aasworld.areas.size(); ++area) {
         for (uint8_t exit = 0; const aas_reachability_t& reach : RoutedExits(area)) {
-            graph.entrances[--graph.areas[reach.area].entrances.first] = {
-                aasworld.settings[area].firstReach + exit, area, AAS_TravelTypeFlag(reach.travelType), reach.travelTime,
-                exit};
+            graph.entrances[--graph.areas[reach.area].entrances.first] = {aasworld.settings[area].firstReach + exit,
+                                                                          area, AAS_TravelTypeFlag(reach.travelType),
+                                                                          reach.travelTime, exit};
             ++exit;
         }
     }
@@ -138,14 +138,10 @@ bool BuildClusterSlots() {
 std::optional<AasSegment> CrossingLine(const aas_reachability_t& reach) {
     switch (reach.type()) {
         case TT_BARRIERJUMP:
-        case TT_WATERJUMP:
-            return AasSegment{reach.start, {reach.start.x, reach.start.y, reach.end.z}};
-        case TT_WALKOFFLEDGE:
-            return AasSegment{{reach.end.x, reach.end.y, reach.start.z}, reach.end};
-        case TT_GRAPPLEHOOK:
-            return AasSegment{reach.start, reach.end};
-        default:
-            return std::nullopt;
+        case TT_WATERJUMP: return AasSegment{reach.start, {reach.start.x, reach.start.y, reach.end.z}};
+        case TT_WALKOFFLEDGE: return AasSegment{{reach.end.x, reach.end.y, reach.start.z}, reach.end};
+        case TT_GRAPPLEHOOK: return AasSegment{reach.start, reach.end};
+        default: return std::nullopt;
     }
 }
 

@@ -50,7 +50,8 @@ void FollowEntrances(RouteCache& cache, const AreaJob& job) {
         const auto number = AAS_NumberInCluster(cache.key.cluster, entrance.fromArea);
         const int time = job.time + (job.crossing.empty() ? 0 : job.crossing[i]) + entrance.travelTime;
         if (number && Improve(cache, *number, time, entrance.exit)) {
-            areaQueue.push(*number, {entrance.fromArea, time, AAS_TimesToExit(entrance.fromArea, entrance.exit)});
+            const auto crossing = AAS_TimesToExit(entrance.fromArea, entrance.exit);
+            areaQueue.push(*number, {entrance.fromArea, cache.times[*number], crossing});
         }
     }
 }
