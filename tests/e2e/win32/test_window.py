@@ -1,0 +1,141 @@
+"""The game window, worked with a real pointer and keyboard as a user would."""
+
+import re
+import subprocess
+
+import pytest
+
+from harness.engine import PATIENCE, wait_until
+
+NEEDS_WHOLE_DESKTOP = True
+
+
+def xdotool(*words):
+    return subprocess.run(["xdotool", *map(str, words)], capture_output=True, text=True).stdout.strip()
+
+
+def window_size():
+    """Of the game window, once it has the focus."""
+    window = xdotool("getactivewindow")
+    if not window or xdotool("getwindowname", window) != "Vrel harn2021":
+        return None
+    return re.search(r"Geometry: (\S+)|$", xdotool("getwindowgeometry", window))[1]
+
+
+def show_window(engine, size="640x480"):
+    """Waits until the window is in front, and then until its keys reach the game."""
+    wait_until(lambda: window_size() == size, lambda: f"a window of {size}, not {window_size()}:\n{engine.output()[-3000:]}")
+    engine.run("wait 5")
+
+
+@pytest.fixture
+def play(start, build):
+    """Starts a client in a small window; in a game on "yard" unless `in_game` is false."""
+    def play(in_game=True, **variables):
+        variables = {"r_fullscreen": 0, "r_mode": 3, "s_initsound": 0, "sv_pure": 0, "vm_ui": 0, "vm_cgame": 0, **variables}
+        engine = start(*["devmap yard"] * in_game, dedicated=0, fs_steampath=build.path(build.folder / "tests/e2e/bare"),
+                       **variables)
+        if in_game:
+            wait_until(lambda: position(engine), "the player to enter the game")
+        show_window(engine)
+        return engine
+
+    return play
+
+
+def position(engine):
+    match = re.search(r": at (\S+) (\S+) ", engine.run("players"))
+    return match and (int(match[1]), int(match[2]))
+
+
+def view(engine):
+    return int(engine.variable("bare_pitch")), int(engine.variable("bare_yaw"))
+
+
+def test_the_default_keys_move_the_player_and_chat(play):
+    engine = play()
+    spawn = position(engine)
+    xdotool("keydown", "w")
+    try:
+        wait_until(lambda: position(engine) != spawn, "the player to move")
+    finally:
+        xdotool("keyup", "w")
+    wait_until(lambda: position(engine) == position(engine), "the player to stop")
+
+    xdotool("key", "t")
+    engine.run("wait 5")
+    xdotool("type", "Good game!")
+    xdotool("key", "Return")
+    engine.expect("say: .*: Good game!\n")
+
+
+@pytest.mark.parametrize("source", [1, -1])
+def test_the_mouse_turns_the_view_and_its_buttons_are_keys(play, source):
+    engine = play(in_mouse=source, sensitivity=1, m_yaw=1, m_pitch=1)
+    engine.run("bind MOUSE2 echo clicked; bind MWHEELUP echo turned")
+    xdotool("mousemove_relative", 1, 1)  # The first motion after a grab only tells Wine where the pointer is.
+    engine.run("wait 5")
+    pitch, yaw = view(engine)
+
+    xdotool("mousemove_relative", "--", 40, -20)
+    wait_until(lambda: view(engine) == pytest.approx((pitch - 20, yaw - 40), abs=2), lambda: f"not {view(engine)}")
+    xdotool("click", 3, "click", 4)
+    engine.expect("clicked\nturned\n")
+
+
+def test_the_console_opens_completes_pastes_and_quits(play, home):
+    engine = play()
+    xdotool("key", "grave")
+    xdotool("type", "condu")
+    xdotool("key", "Tab")
+    with subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as owner:
+        try:
+            owner.stdin.write(b"pasted\nquit")
+            owner.stdin.close()
+            # Wine learns of the clipboard's new owner in its own time.
+            def pasted():
+                xdotool("key", "ctrl+v", "Return")
+                if "Dumped console text to pasted.txt" in engine.run("wait 5") + engine.output():
+                    return True
+                xdotool("key", "Up")
+
+            wait_until(pasted, lambda: f"the paste in:\n{engine.output()[-2000:]}")
+        finally:
+            owner.kill()
+    assert re.search(r"\d\d:\d\d:\d\d ]\\condump pasted\n", (home / "pelvar/pasted.txt").read_text("latin-1"))
+
+    xdotool("type", "/quit")
+    xdotool("key", "Return")
+    assert engine.process.wait(PATIENCE) == 0
+
+
+def test_the_window_comes_back_in_each_mode_and_closing_it_quits(play):
+    engine = play(in_game=False)
+    engine.run("r_mode 1; vid_restart")
+    show_window(engine, "400x300")
+
+    xdotool("key", "alt+Return")
+    engine.expect(r"\.\.\.setting mode 1: 1280 960 FS\n")
+    show_window(engine, "1280x960")
+    xdotool("key", "alt+Return")
+    show_window(engine, "400x300")
+
+    xdotool("type", "echo typed")
+    xdotool("key", "Return")
+    engine.expect("\ntyped\n")
+    xdotool("key", "alt+F4")
+    assert engine.process.wait(PATIENCE) == 0
+
+
+def test_bindings_and_the_windows_place_are_kept(play):
+    engine = play(in_game=False)
+    engine.run('bind x "echo kept; +attack"')
+    xdotool("getactivewindow", "windowmove", 200, 150)
+    wait_until(lambda: int(engine.variable("vid_xpos")) > 100, "the new place")
+    place = engine.variable("vid_xpos"), engine.variable("vid_ypos")
+    engine.quit()
+
+    engine = play(in_game=False)
+    assert f"...created window@{place[0]},{place[1]} " in engine.output()
+    assert engine.run("bind x") == '"x" = "echo kept; +attack"\n'
