@@ -6,6 +6,7 @@
 #include "network/local_addresses.h"
 #include "network/socket/multicast.h"
 #include "network_test.h"
+#include "support/fake_clock.h"
 
 namespace {
 
@@ -168,6 +169,23 @@ TEST_P(FamilyTest, OversizeDatagramsAndDeadPeersOnlyLosePackets) {
 
     Sys_SendPacket(ByteVector(70000), peer.address());
     EXPECT_EQ(TakeOutput(), "Sys_SendPacket: WSAEMSGSIZE\n");
+}
+
+TEST_F(SocketTest, AFloodDoesNotKeepTheFrameFromRunning) {
+    NET_Startup();
+    FakeClock clock;
+    const Peer flooder;
+    // Each datagram takes a millisecond, and is followed by another.
+    static std::function<void()> onPacket;
+    int handled = 0;
+    onPacket = [&] {
+        clock.advance(1);
+        if (++handled < 1000) flooder.sendToEngine("junk");
+    };
+    networkHooks.clientPacket = [](const netAddr_t&, msg_t&) { onPacket(); };
+    for (int i = 0; i < 20; ++i) flooder.sendToEngine("junk");
+    NET_WaitForPackets(PATIENCE_USEC);
+    EXPECT_THAT(handled, testing::AllOf(testing::Gt(0), testing::Le(128)));
 }
 
 TEST_F(SocketTest, ATakenPortIsPassedOverAndRestartsFollowTheVariables) {

@@ -14,6 +14,10 @@
 
 namespace {
 
+/// A flood never lets the sockets run empty, so reading stops for the frame's sake once it has passed both of these.
+constexpr int FLOOD_DATAGRAMS = 128;
+constexpr int32_t FLOOD_MSEC = 4;
+
 void ReportSendFailure(std::string_view errorName) { Com_Print("Sys_SendPacket: %s\n", errorName); }
 
 void SendDatagram(const Socket& socket, Bytes datagram, const SocketAddress& to, bool isBroadcast) {
@@ -66,10 +70,13 @@ bool SimulatesLoss() {
            random() % (RANDOM_MAX + 1) < static_cast<uint32_t>(percent * RANDOM_MAX / 100);
 }
 
-/// Delivers datagrams until the sockets have no more, or until one is malformed.
+/// Delivers datagrams until the sockets have no more, until one is malformed, or until they are a flood.
 void NET_GetPacket(std::span<const SocketWatch> watches) {
     std::array<uint8_t, MAX_MSGLEN> buffer;
-    while (const std::optional<Datagram> datagram = ReceiveDatagram(watches, buffer)) {
+    const int32_t start = Sys_ElapsedMsec();
+    for (int count = 0; count < FLOOD_DATAGRAMS || WrappingSub(Sys_ElapsedMsec(), start) < FLOOD_MSEC; ++count) {
+        const std::optional<Datagram> datagram = ReceiveDatagram(watches, buffer);
+        if (!datagram) return;
         msg_t message;
         MSG_InitBitMode(message, buffer);
         message.curSize = static_cast<int32_t>(datagram->length);
