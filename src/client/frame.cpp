@@ -11,6 +11,7 @@
 #include "client/console/console.h"
 #include "client/demo/automatic.h"
 #include "client/download/http.h"
+#include "client/download/map.h"
 #include "client/film/cinematic.h"
 #include "client/input/input.h"
 #include "client/input/key_events.h"

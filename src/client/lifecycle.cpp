@@ -5,7 +5,7 @@
 #include "client/commands.h"
 #include "client/connection/disconnect.h"
 #include "client/console/console.h"
-#include "client/download/http.h"
+#include "client/download/map.h"
 #include "client/input/input.h"
 #include "client/input/key_events.h"
 #include "client/level.h"

@@ -1,12 +1,14 @@
 // What the client keeps from its start to its shutdown, across connections and levels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "api/client_records.h"
 #include "api/files.h"
 #include "api/renderer_config.h"
 #include "api/renderer_records.h"
+#include "client/browser/server_entry.h"
 #include "core/error.h"
 
 struct ClientStatic {
@@ -24,6 +26,16 @@ struct ClientStatic {
     int32_t frametime = 0;      // Milliseconds, scaled as the game's are.
     int32_t realtime = 0;       // The sum of all frame times: the clock of time-outs, resends and pings.
     int32_t realFrametime = 0;  // Unscaled.
+
+    std::array<ServerEntry, MAX_OTHER_SERVERS> localServers;
+    int32_t numlocalservers = 0;
+    std::array<ServerEntry, MAX_GLOBAL_SERVERS> globalServers;
+    int32_t numglobalservers = 0;                                     // Or `AWAITING_MASTER`.
+    std::array<netAddr_t, MAX_GLOBAL_SERVERS> globalServerAddresses;  // They wait to replace silent servers.
+    int32_t numGlobalServerAddresses = 0;
+    std::array<ServerEntry, MAX_OTHER_SERVERS> favoriteServers;
+    int32_t numfavoriteservers = 0;
+    ServerSource pingUpdateSource = SOURCE_LOCAL;  // The list that the user is looking at.
 
     glDriverConfig_t glConfig;
     shaderHandle_t charSetShader = 0;

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "core/error.h"
+#include "filesystem/archive/cache.h"
 #include "filesystem/handles/write_rules.h"
 #include "filesystem/locations.h"
 #include "filesystem/names.h"
@@ -34,7 +35,9 @@ void Move(std::string_view operation, std::string_view from, std::string_view to
 
 void Remove(std::string_view operation, std::string_view osPath, Archives archives) {
     FS_RequireChangeable(operation, osPath, archives);
-    if (FS_IsPlainPath(osPath)) Sys_RemoveFile(osPath);
+    if (!FS_IsPlainPath(osPath)) return;
+    FS_ForgetPak(osPath);
+    Sys_RemoveFile(osPath);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "base/format.h"
 #include "client/cgame/module.h"
 #include "client/connection/disconnect.h"
-#include "client/download/http.h"
+#include "client/download/map.h"
 #include "client/film/cinematic.h"
 #include "client/modules/lifecycle.h"
 #include "client/screen/screen.h"

@@ -5,9 +5,8 @@
 
 #include "base/bytes.h"
 
-/// "video" and "video-pipe".
-void CL_Video_f();
-void CL_CompleteVideoName(std::string_view args, int argNumber);
+/// Opens a capture into the file of this name, or through the encoder. False when that fails or one is open.
+bool CL_AviStart(std::string_view name, bool pipe);
 
 bool CL_AviIsRecording();
 

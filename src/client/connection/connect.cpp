@@ -23,11 +23,11 @@ constexpr std::string_view LOCAL_SERVER = "localhost";
 
 using ServerName = FixedString<MAX_OSPATH>;
 
-netAddrType RequestedFamily() {
+netAddrType RequestedFamily(std::string_view warningColor) {
     if (Cmd_ArgCount() == 2) return ADR_NONE;
     if (Cmd_Arg(1) == "-4") return ADR_IPV4;
     if (Cmd_Arg(1) == "-6") return ADR_IPV6;
-    Com_Print("^3warning: only -4 or -6 as address type understood.\n");
+    Com_Print("%swarning: only -4 or -6 as address type understood.\n", warningColor);
     return ADR_NONE;
 }
 
@@ -83,9 +83,17 @@ void JoinLocalServer() {
 
 }  // namespace
 
+bool CL_HasServerArguments() { return Cmd_ArgCount() == 2 || Cmd_ArgCount() == 3; }
+
+std::optional<netAddr_t> CL_ResolveServerArguments() {
+    netAddr_t address;
+    if (NET_ParseAddress(Cmd_Arg(Cmd_ArgCount() - 1), address, RequestedFamily("")) == ADDRESS_INVALID) return {};
+    return address;
+}
+
 void CL_StartConnect_f() {
-    if (Cmd_ArgCount() != 2 && Cmd_ArgCount() != 3) return Com_Print("usage: connect [-4|-6] <server>\n");
-    const netAddrType family = RequestedFamily();
+    if (!CL_HasServerArguments()) return Com_Print("usage: connect [-4|-6] <server>\n");
+    const netAddrType family = RequestedFamily("^3");
     const ServerName server = WithoutLinkSyntax(Cmd_Arg(Cmd_ArgCount() - 1));
     if (server.empty()) return;
 

@@ -45,7 +45,7 @@ struct ClientConnection {
     SequenceRing<bool, MAX_RELIABLE_COMMANDS> serverCommandSkip;  // A later gamestate has superseded the command.
 
     fsHandle_t downloadFile = 0;
-    FixedString<MAX_OSPATH> downloadTempName;
+    FixedString<MAX_OSPATH + 4> downloadTempName;
     FixedString<MAX_OSPATH> downloadName;
     int32_t serverAllowDownload = 0;
     FixedString<256> serverDownloadURL;  // Without a closing '/'.
@@ -56,6 +56,7 @@ struct ClientConnection {
     bool downloadRestart = false;               // Something arrived, so the filesystem must restart.
     bool httpDownloadUsed = false;
     bool httpDisconnected = false;  // The client has left the server while it downloads, and will come back.
+    GamePath autoDownloadedMap;     // The last one that the map service was asked for.
 
     FixedString<MAX_OSPATH> demoName;
     FixedString<MAX_OSPATH> recordName;  // Without its extension.

@@ -6,7 +6,7 @@
 #include "client/connection/connection.h"
 #include "client/connection/reliable.h"
 #include "client/demo/recording.h"
-#include "client/download/http.h"
+#include "client/download/sequence.h"
 #include "client/film/cinematic.h"
 #include "client/hooks.h"
 #include "client/input/input.h"
@@ -36,11 +36,7 @@ std::optional<FixedString<MAX_OSPATH>> savedGameDir;
 void CloseFiles() {
     if (clConn.demorecording) CL_StopRecord_f();
     FS_CloseHandle(std::exchange(clConn.demofile, 0));
-    CL_cURL_Cleanup();
-    FS_CloseHandle(std::exchange(clConn.downloadFile, 0));
-    clConn.downloadName.clear();
-    clConn.downloadTempName.clear();
-    Cvar_ForceSet("cl_downloadName", "");
+    CL_AbortServerDownload();
 }
 
 void FinishCapture() {

@@ -1,8 +1,10 @@
 #include "client/connection/packets.h"
 
 #include "base/text.h"
-#include "client/browser/queries.h"
+#include "client/browser/master.h"
+#include "client/browser/pings.h"
 #include "client/browser/remote_console.h"
+#include "client/browser/status.h"
 #include "client/connection/channel.h"
 #include "client/connection/connection.h"
 #include "client/connection/handshake.h"

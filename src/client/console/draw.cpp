@@ -9,7 +9,7 @@
 #include "client/console/prompt.h"
 #include "client/console/scrollback.h"
 #include "client/console/variables.h"
-#include "client/download/http.h"
+#include "client/download/map.h"
 #include "client/input/edit_field.h"
 #include "client/input/key_events.h"
 #include "client/level.h"

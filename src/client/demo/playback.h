@@ -9,3 +9,6 @@ void CL_CompleteDemoName(std::string_view args, int argNumber);
 
 /// Parses the next message. At the end of the demo it disconnects.
 void CL_ReadDemoMessage();
+
+/// Disconnects, and runs `nextdemo`.
+void CL_DemoCompleted();

@@ -13,3 +13,6 @@ void CL_CompleteRecordName(std::string_view args, int argNumber);
 
 /// Appends one message, as it follows the channel's header. A write that fails stops the recording.
 void CL_WriteDemoMessage(int32_t sequence, Bytes message);
+
+/// Stops with a warning. The demo keeps the messages that it has; without any, no file stays.
+void CL_AbortRecording(std::string_view reason);

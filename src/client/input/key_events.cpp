@@ -9,7 +9,7 @@
 #include "client/console/chat.h"
 #include "client/console/console.h"
 #include "client/console/prompt.h"
-#include "client/download/http.h"
+#include "client/download/map.h"
 #include "client/film/cinematic.h"
 #include "client/input/bindings.h"
 #include "client/input/edit_field.h"

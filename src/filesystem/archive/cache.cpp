@@ -90,6 +90,10 @@ fsPak_t* FS_LoadPak(std::string_view osPath) {
     return pak;
 }
 
+void FS_ForgetPak(std::string_view osPath) {
+    if (fsPak_t* cached = FindCached(osPath)) FS_DestroyPak(*cached);
+}
+
 void FS_CacheInsertPak(fsPak_t& pak) {
     pak.cacheBucket = BucketOf(pak.osPath);
     pak.cacheNext = std::exchange(fsPakCache[pak.cacheBucket], &pak);

@@ -22,6 +22,9 @@ std::optional<ArchiveStamp> FS_StampOf(std::string_view osPath);
 /// It lasts until the next load or restart, or for as long as it counts a handle or a search entry.
 fsPak_t* FS_LoadPak(std::string_view osPath);
 
+/// Lets go of the archive, if it is loaded, since Windows removes no file that is open.
+void FS_ForgetPak(std::string_view osPath);
+
 /// Takes over a new record, whose `stamp` is set.
 void FS_CacheInsertPak(fsPak_t& pak);
 

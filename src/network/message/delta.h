@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/game_state.h"
+#include "base/function.h"
 #include "network/message/message.h"
 
 /// What both ends scramble a packet's user commands with. `serverCommand` is the one that the packet acknowledges.
@@ -20,6 +21,12 @@ void MSG_ReadUsercmdDelta(msg_t& msg, int32_t key, const usercmd_t& from, usercm
 /// Begins with the entity's number. A null `to` removes `from`; a null `from` is all zeros.
 /// An entity that has not changed is left out unless `force`.
 void MSG_WriteDeltaEntity(msg_t& msg, const entityState_t* from, const entityState_t* to, bool force);
+
+using EntityStates = std::span<const entityState_t* const>;
+
+/// The changes between two lists that ascend by number, without an end marker. An unchanged entity costs nothing.
+void MSG_WriteDeltaEntities(msg_t& msg, EntityStates known, EntityStates current,
+                            FunctionRef<const entityState_t*(int32_t number)> baselineOf);
 
 /// The caller has read `number`, in `ENTITY_NUMBER_BITS` bits. A removed entity comes back as `ENTITY_NONE`.
 /// `from` and `to` may be one record.

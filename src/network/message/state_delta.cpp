@@ -211,6 +211,23 @@ void MSG_WriteDeltaEntity(msg_t& msg, const entityState_t* from, const entitySta
     if (MSG_WriteFlag(msg, changed)) WriteFields(msg, ENTITY_FORMAT, BytesOf(base), BytesOf(*to));
 }
 
+void MSG_WriteDeltaEntities(msg_t& msg, EntityStates known, EntityStates current,
+                            FunctionRef<const entityState_t*(int32_t number)> baselineOf) {
+    auto old = known.begin();
+    const auto removeBelow = [&](int32_t number) {
+        for (; old != known.end() && (*old)->number < number; ++old) MSG_WriteDeltaEntity(msg, *old, nullptr, true);
+    };
+    for (const entityState_t* state : current) {
+        removeBelow(state->number);
+        if (old != known.end() && (*old)->number == state->number) {
+            MSG_WriteDeltaEntity(msg, *old++, state, false);
+        } else {
+            MSG_WriteDeltaEntity(msg, baselineOf(state->number), state, true);
+        }
+    }
+    removeBelow(MAX_ENTITIES);
+}
+
 void MSG_ReadDeltaEntity(msg_t& msg, const entityState_t& from, entityState_t& to, int number) {
     if (!IsIndex(number, MAX_ENTITIES)) Com_RaiseError(ERR_DROP, "Bad delta entity number: %i", number);
     const int start = msg.bitPos;

@@ -13,8 +13,6 @@ namespace {
 /// A little less than the client keeps, since it may have received newer snapshots meanwhile.
 constexpr int32_t MAX_DELTA_AGE = PACKET_BACKUP - 4;
 
-using EntityStates = std::span<const entityState_t* const>;
-
 EntityStates EntitiesOf(const svClientFrame_t* frame) {
     return frame ? EntityStates(frame->entities).first(frame->entityCount) : EntityStates();
 }
@@ -34,23 +32,6 @@ const svClientFrame_t* DeltaBase(const svClient_t& client) {
     return &base;
 }
 
-/// Both lists ascend. An entity that the client has as it is costs nothing.
-void WriteEntities(msg_t& msg, EntityStates known, EntityStates current) {
-    auto old = known.begin();
-    const auto removeBelow = [&](int32_t number) {
-        for (; old != known.end() && (*old)->number < number; ++old) MSG_WriteDeltaEntity(msg, *old, nullptr, true);
-    };
-    for (const entityState_t* state : current) {
-        removeBelow(state->number);
-        if (old != known.end() && (*old)->number == state->number) {
-            MSG_WriteDeltaEntity(msg, *old++, state, false);
-        } else {
-            MSG_WriteDeltaEntity(msg, &svLevel.entityInfo[state->number].baseline, state, true);
-        }
-    }
-    removeBelow(MAX_ENTITIES);
-}
-
 int32_t SnapshotFlags(const svClient_t& client) {
     return svs.snapFlagServerBit | (client.rateDelayed ? SNAPFLAG_RATE_DELAYED : 0) |
            (client.state != CS_ACTIVE ? SNAPFLAG_NOT_ACTIVE : 0);
@@ -68,7 +49,8 @@ void WriteSnapshot(msg_t& msg, const svClient_t& client) {
 
     if (client.isConnected()) {
         MSG_WriteDeltaPlayerState(msg, base ? &base->playerState : nullptr, frame.playerState);
-        WriteEntities(msg, EntitiesOf(base), EntitiesOf(&frame));
+        MSG_WriteDeltaEntities(msg, EntitiesOf(base), EntitiesOf(&frame),
+                               [](int32_t number) { return &svLevel.entityInfo[number].baseline; });
     } else {
         MSG_WriteDeltaPlayerState(msg, nullptr, {});
     }
