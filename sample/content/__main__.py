@@ -14,7 +14,7 @@ PAK_TOPICS = {
     0: [],
     1: ["maps.yard"],
     2: ["art"],
-    3: [],
+    3: ["botfiles"],
     4: ["sounds"],
     5: ["models"],
     6: [],
