@@ -134,7 +134,7 @@ void AddItem(const entityState_t& item) {
 void AddBeam(const entityState_t& beam) {
     const float life = 1 - static_cast<float>(std::max(world.time - beam.time, 0)) / BEAM_VISIBLE_MSEC;
     if (life <= 0) return;
-    const Vec3 from = Along(beam.origin, AxisOf(AnglesOf(beam.origin2 - beam.origin)), {26, -7, -6});
+    const Vec3 from = Along(beam.origin, AxisOf(AnglesOf(beam.origin2 - beam.origin)), {37, -9, -9});
     const Vec3 side = (1 + 3 * life) * Normalized(Cross(beam.origin2 - from, view.viewOrigin - from));
     const Vec3 color = life * BEAM_COLOR;
     const auto byte = [](float share) { return static_cast<uint8_t>(255 * share); };
@@ -174,7 +174,7 @@ void AddOwnPlayer(const playerState_t& player) {
     Add({.renderfx = RFX_FIRST_PERSON | RFX_DEPTH_HACK | RFX_NO_SHADOW,
          .model = media.weapon,
          .axis = view.viewAxis,
-         .origin = Along(view.viewOrigin, view.viewAxis, {13 - recoil, -7 + 0.4f * sway, -9 + 0.3f * sway * sway})});
+         .origin = Along(view.viewOrigin, view.viewAxis, {19 - recoil, -9 + 0.4f * sway, -12 + 0.3f * sway * sway})});
 }
 
 }  // namespace
