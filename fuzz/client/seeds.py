@@ -1,9 +1,63 @@
-from seeding import write_seeds
-from support.image_variants import jpgs
+"""Seeds for the client's fuzzers."""
+
+import struct
+
+from seeding import BUFFER, call, data, word, write_seeds
+
+LARGE_BUFFER = b"\3"
+CGAME_CALLS = [*range(21), *range(22, 90), *range(100, 116), 700]
+UI_CALLS = [*range(88), *range(100, 111), 700]
 
 
-def jpeg_files():
-    return (contents for _, contents in jpgs())
+def client_syscalls():
+    for module, numbers in ((b"\0", CGAME_CALLS), (b"\1", UI_CALLS)):
+        for number in numbers:
+            yield module + call(number, *[LARGE_BUFFER] * 9) + call(number, word(1), BUFFER, word(64), BUFFER) \
+                + call(number, data(b"name"), word(2), LARGE_BUFFER, word(2))
+    yield b"\0" + call(27, word(3), BUFFER, BUFFER, word(8), BUFFER, word(2), BUFFER) + call(62, word(8))
+    yield b"\1" + call(12, word(0), data(b"bind x quit")) + call(13, data(b"a.txt"), BUFFER, word(1))
 
 
-write_seeds(jpeg_file=jpeg_files)
+def client_packets():
+    def packet(text, flags=4):
+        return bytes([flags, len(text)]) + text
+
+    yield packet(b"challengeResponse 9 7 71") + packet(b"connectResponse 9") + packet(b"print\nhello\n")
+    yield packet(b"challengeResponse 9") + packet(b"connectResponse") + packet(b"\1\0\0\0" + bytes(12), 6)
+    yield packet(b"echo hello") + packet(b"infoResponse\n\\protocol\\68\\hostname\\a\\clients\\2")
+    yield packet(b'statusResponse\n\\mapname\\yard\n1 20 "Ada"\n')
+    yield packet(b"getserversResponse\\\xcb\0\x71\5\x6d\x38\\EOT\0\0\0", 5)
+    yield packet(b"getserversExtResponse/" + bytes(range(18)) + b"\\EOT\0\0\0", 5)
+
+
+def bits(value, width):
+    return struct.pack("<BBH", 0xFE, width - 1, value)
+
+
+def long(value):
+    return struct.pack("<i", value)
+
+
+def server_messages():
+    end = b"\x08\xff"
+
+    def command(number, text):
+        return b"\5" + long(number) + text + b"\0"
+
+    def entity(number):
+        """Changes its first field, a time, to 0."""
+        return bits(number, 10) + bits(0b10, 2) + b"\1" + bits(0b01, 2)
+
+    def snapshot(time, distance, entities):
+        unchanged_player = b"\0" + bits(0, 1)
+        return b"\7" + long(time) + bytes([distance, 0, 1, 0]) + unchanged_player + entities + bits(1023, 10)
+
+    yield snapshot(1, 0, entity(3) + entity(9)) + end + snapshot(2, 1, bits(3, 10) + bits(1, 1) + entity(5)) + end
+    yield snapshot(1, 0, b"") + command(1, b"bcs0 7 a") + command(2, b"bcs1 7 b") + command(3, b"bcs2 7 c") + end
+    yield command(1, b'cs 1 "\\sv_pure\\1\\sv_paks\\1 2\\sv_pakNames\\a b\\x\\y"') + command(2, b"map_restart") + end
+    yield b"\2" + long(0) + b"\3\0\0\\mapname\\yard\0\3\1\0\\sv_serverid\\5\0\4" + entity(3) + b"\x08" + long(1) \
+        + long(0) + end + command(1, b"disconnect bye") + end
+    yield b"\6\0\0" + long(4) + b"\4\0PK\3\4" + end
+
+
+write_seeds(client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)

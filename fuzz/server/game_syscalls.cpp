@@ -1,50 +1,23 @@
 // Any bytes as a bytecode game module's memory and system calls. The worst outcome allowed is a drop error.
 //
-// An input is a run of calls, each a 16-bit number, a count and that many arguments. An argument is a kind and a value.
-#include <cstdlib>
-#include <iostream>
-
+// An input is a run of calls. The special argument is the address of a field of an entity.
 #include "botlib/connect.h"
 #include "core/command.h"
 #include "core/command_buffer.h"
 #include "core/cvar.h"
+#include "relay/fuzzed_call.h"
 #include "server/fixtures/test_server.h"
 
 namespace {
 
-enum ArgumentKind : uint8_t { SMALL, WORD, BYTES, ENTITY, BUFFER, NEAR_END, KIND_COUNT };
-
-constexpr int32_t BUFFER_BYTES = 2048;
-
 /// Starting afresh takes long, so several inputs share a level.
 constexpr int INPUTS_PER_LEVEL = 256;
 
-int32_t ReadArgument(ByteReader& input, ScriptedGame& game) {
-    switch (input.u8() % KIND_COUNT) {
-        case SMALL: return input.i8();
-        case WORD: return input.i32();
-        case BYTES: return game.put(AsText(input.bytes(input.u8())));
-        case ENTITY: return game.entityAddress(input.u8()) + input.u8() * int32_t{sizeof(int32_t)};
-        case BUFFER: return game.reserve(BUFFER_BYTES);
-        default: return static_cast<int32_t>(ScriptedGame::vm().dataMask) - input.u16() % BUFFER_BYTES;
-    }
-}
-
 void MakeCall(ByteReader& input, ScriptedGame& game) {
-    SyscallValues values{input.u16()};
-    const std::size_t count = input.u8() % values.size();
-    for (std::size_t index = 1; index <= count; ++index) values[index] = ReadArgument(input, game);
-    game.dispatch(values);
-}
-
-/// True when it ended in a drop error.
-bool Drops(FunctionRef<void()> action) {
-    const std::optional<RaisedError> error = ErrorFrom(action);
-    if (error && error->kind != ERR_DROP) {
-        std::cerr << *error << '\n';
-        std::abort();
-    }
-    return error.has_value();
+    game.dispatch(ReadFuzzedCall(input, game, [&] {
+        const int32_t entity = game.entityAddress(input.u8());
+        return entity + input.u8() * int32_t{sizeof(int32_t)};
+    }));
 }
 
 class Session {

@@ -2,26 +2,13 @@
 
 import struct
 
-from seeding import write_seeds
+from seeding import BUFFER, call, data, word, write_seeds
 
-BUFFER = b"\4"
 SYSTEM_CALLS = [*range(46), *range(100, 114), *range(200, 212), *range(300, 319), *range(400, 424), *range(500, 582), 700]
-
-
-def word(value):
-    return struct.pack("<Bi", 1, value)
-
-
-def data(contents):
-    return bytes([2, len(contents)]) + contents
 
 
 def entity(number, field=0):
     return bytes([3, number, field])
-
-
-def call(number, *arguments):
-    return struct.pack("<HB", number, len(arguments)) + b"".join(arguments)
 
 
 def game_syscalls():

@@ -147,6 +147,7 @@ TEST_F(ConnectionTest, ALongUserinfoIsTrimmedAndSentWholeOnceConnected) {
     EXPECT_THAT(offeredUserinfo(), testing::AllOf(HasSubstr("filler"), Not(HasSubstr("xp_name"))));
     EXPECT_THAT(TakeOutput(), Not(HasSubstr("oversize")));
     client.receiveText("connectResponse 99");
+    comVars.clPaused->modified = false;  // As the first snapshot does.
     client.frame();
     EXPECT_THAT(client.takeCommands(), ElementsAre(HasSubstr("\\xp_name\\nnn")));
 

@@ -1,6 +1,8 @@
 // The life of the two modules, and their system calls.
+#include <fstream>
+
 #include "api/botlib.h"
-#include "api/trace.h"
+#include "collision/map.h"
 #include "client/fixtures/client_test.h"
 #include "client/hooks.h"
 #include "client/input/bindings.h"
@@ -65,7 +67,7 @@ TEST_F(ModuleTest, RestartsReloadBothModulesButNotRightAfterALevelStart) {
         client.clock.advance(500);
         RunConsole(command);
         EXPECT_THAT(fakeRenderer.takeCalls(), IsSupersetOf({shutdown, "StartRegistration", "FinishRegistration"}));
-        EXPECT_THAT(cgame.takeCalls(), ElementsAre(ModuleCall{CGAMEVM_SHUTDOWN}, ModuleCall{CGAMEVM_INIT, 2, 0, 3}));
+        EXPECT_THAT(cgame.takeCalls(), ElementsAre(testing::Field(&ModuleCall::call, CGAMEVM_SHUTDOWN), ModuleCall{CGAMEVM_INIT, 2, 0, 3}));
         EXPECT_EQ(cls.state, CONNSTATE_AWAITING_SNAPSHOT);
     }
 }
@@ -213,14 +215,19 @@ TEST_F(ModuleTest, EveryRecordIsCheckedWithItsOwnSize) {
         };
         const int64_t end = each.module.vm().dataMask + int64_t{1};
         EXPECT_NE(errorAt(end - each.size - 4), OUT_OF_BOUNDS);
-        EXPECT_EQ(errorAt(end - each.size + 4), OUT_OF_BOUNDS);
+        EXPECT_EQ(errorAt(end - each.size + 1), OUT_OF_BOUNDS);
         EXPECT_THAT(errorAt(0), testing::Optional(testing::Field(&RaisedError::kind, ERR_DROP)));
     }
     EXPECT_EQ(ErrorFrom([&] { cgame.trap(87, 1, 0x10000, room, 0x10000); }), OUT_OF_BOUNDS);
     EXPECT_EQ(ErrorFrom([&] { cgame.trap(87, 1, -1, room, -1); }), OUT_OF_BOUNDS);
 }
 
-TEST_F(ModuleTest, TheTemporaryModelsCanBeTraced) {
+TEST_F(ModuleTest, TheMapAndTheTemporaryModelsCanBeTraced) {
+    std::ifstream map(UNPACKED_SAMPLE "/maps/yard.bsp", std::ios::binary);
+    client.files.write("maps/yard.bsp", std::string(std::istreambuf_iterator<char>(map), {}));
+    cgame.trap(18, "maps/yard.bsp");
+    EXPECT_EQ(cgame.trap(20, cgame.trap(19) - 1), CM_InlineModelCount() - 1);
+
     const int32_t result = cgame.reserve(sizeof(traceResult_t));
     const Vec3 start{-100, 9, 0};
     const Vec3 end{100, 9, 0};

@@ -141,7 +141,7 @@ TEST_F(ParseTest, TheServerSetsOnlyWhatItMay) {
     const std::pair<const char*, std::string_view> EXPECTED[] = {
         {"mine", "2"},   {"pmove_msec", "11"}, {"fresh", "3"},       {"guarded", "1"},
         {"sv_fps", ""},  {"timegraph", "0"},   {"fs_game", gameDir}, {"name", "UnnamedPlayer"},
-        {"nextdemo", ""}, {"activeAction", ""}, {"cl_reconnectArgs", ""},
+        {"nextdemo", ""}, {"activeAction", ""}, {"cl_reconnectArgs", TestClient::SERVER},
     };
     for (const auto& [name, value] : EXPECTED) EXPECT_EQ(Cvar_StringByName(name), value) << name;
     EXPECT_EQ(Cvar_Find("fresh")->flags, CVAR_FROM_SERVER | CVAR_ROM);

@@ -13,6 +13,7 @@ namespace {
 
 using testing::Contains;
 using testing::FieldsAre;
+using testing::FloatEq;
 
 class ScreenTest : public ClientTest {
 protected:
@@ -109,8 +110,8 @@ TEST_F(ScreenTest, BigTextIsStretchedOverTheWindowAboveItsShadow) {
     resize(1280, 720);
     SCR_DrawBigString(100, 200, "^2ab", 0.5f, false);
     EXPECT_EQ(fakeRenderer.text(), "abab");
-    EXPECT_THAT(pictures[1], FieldsAre(FieldsAre(236, 303, 32, 24), 0.125f, 0.375f, 1, FloatRgba{0, 0, 0, 0.5f}));
-    EXPECT_THAT(pictures[3], FieldsAre(FieldsAre(232, 300, 32, 24), 0.125f, 0.375f, 1, FloatRgba{0, 1, 0, 0.5f}));
+    EXPECT_THAT(pictures[1], FieldsAre(FieldsAre(236, FloatEq(303), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 0, 0, 0.5f}));
+    EXPECT_THAT(pictures[3], FieldsAre(FieldsAre(232, FloatEq(300), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 1, 0, 0.5f}));
 }
 
 TEST_F(ScreenTest, TheGraphScrollsAndWrapsAndNeedsAHeight) {

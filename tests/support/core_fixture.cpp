@@ -1,5 +1,8 @@
 #include "support/core_fixture.h"
 
+#include <cstdlib>
+#include <iostream>
+
 #include "core/command.h"
 #include "core/command_buffer.h"
 #include "core/completion.h"
@@ -57,6 +60,15 @@ std::optional<RaisedError> ErrorFrom(FunctionRef<void()> action) {
         Com_ForgetErrors();
         return RaisedError{error.kind, std::string(Com_ErrorText())};
     }
+}
+
+bool Drops(FunctionRef<void()> action) {
+    const std::optional<RaisedError> error = ErrorFrom(action);
+    if (error && error->kind == ERR_FATAL) {
+        std::cerr << *error << '\n';
+        std::abort();
+    }
+    return error.has_value();
 }
 
 std::string RunConsole(std::string_view text) {

@@ -29,5 +29,8 @@ inline RaisedError FatalError(std::string text) { return {ERR_FATAL, std::move(t
 /// Runs `action` and returns the error that it raised, if any, leaving the core ready to go on.
 std::optional<RaisedError> ErrorFrom(FunctionRef<void()> action);
 
+/// The same for fuzzers: true after an error that the engine survives. A fatal one aborts.
+bool Drops(FunctionRef<void()> action);
+
 /// Runs console text to its end and returns what it printed.
 std::string RunConsole(std::string_view text);

@@ -1,0 +1,57 @@
+// What a full snapshot costs from the packet to the module, against a frame of 8 ms; and the client's own frame.
+#include <benchmark/benchmark.h>
+
+#include "client/fixtures/test_client.h"
+#include "client/parse/message.h"
+#include "network/dispatch.h"
+
+namespace {
+
+constexpr double FRAME_SECONDS = 0.008;
+
+/// Every entity is in flight, and none has a baseline.
+TestSnapshot BusySnapshot(int32_t entities) {
+    TestSnapshot frame{.serverTime = TestClient::FIRST_SERVER_TIME, .ps = {.origin = {1.5f, 2.5f, 3.5f}}};
+    for (int32_t number = 0; number < entities; ++number) {
+        const Vec3 place = static_cast<float>(number) * Vec3{7.25f, -3, 1};
+        frame.entities.push_back(
+            {.number = number, .eType = 3, .pos = {2, 49'000 + number, 0, place, {900, 0, -40}}, .modelindex = 5});
+    }
+    return frame;
+}
+
+void SnapshotToModule(benchmark::State& state) {
+    StartCore();
+    TestClient client;
+    client.enterGame();
+    ServerMessage message;
+    message.snapshot(BusySnapshot(static_cast<int32_t>(state.range()))).end();
+    const int32_t destination = client.cgame.reserve(sizeof(cgSnapshot_t));
+
+    for (auto _ : state) {
+        ++clConn.serverMessageSequence;
+        MSG_StartReadingBits(message.msg);
+        CL_ParseServerMessage(message.msg);
+        if (!client.cgame.trap(cgameTrap_t::GetSnapshot, cl.snap.messageNum, destination)) state.SkipWithError("lost");
+    }
+    state.counters["message_bytes"] = message.msg.curSize;
+    state.counters["percent_of_frame"] = {FRAME_SECONDS / 100, benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert};
+}
+BENCHMARK(SnapshotToModule)->Arg(32)->Arg(MAX_SNAPSHOT_ENTITIES_SHOWN);
+
+/// With modules and a renderer that do nothing.
+void EmptyFrame(benchmark::State& state) {
+    StartCore();
+    TestClient client;
+    client.enterGame();
+    fakeRenderer.recording = client.cgame.recording = client.ui.recording = false;
+    networkHooks.sendDatagram = [](Bytes, const netAddr_t&) {};
+    for (auto _ : state) {
+        clConn.lastPacketTime = cls.realtime;
+        client.frame();
+    }
+}
+BENCHMARK(EmptyFrame);
+
+}  // namespace

@@ -1,0 +1,135 @@
+"""The whole client with the sample game: on its own server, and on another process's over a bad line."""
+
+import re
+
+import pytest
+
+from harness.engine import wait_until
+from peer.relay import Relay
+
+CLIENT = {"dedicated": 0, "viewlog": 1, "r_fullscreen": 0, "r_mode": 0, "com_maxfps": 30, "s_initsound": 0}
+DISCONNECTED, IN_GAME = 1, 8
+
+
+class LegacyRelay(Relay):
+    """Takes the protocol out of the server's challenge, so that the client falls back to the legacy one."""
+
+    def _forward(self, packet, way_out):
+        packet, found = re.subn(rb"^(\xff{4}challengeResponse \S+ \S+) 71", rb"\1", packet)
+        self.counts["downgraded"] += found
+        super()._forward(packet, way_out)
+
+
+@pytest.fixture
+def start_client(start):
+    return lambda *commands, **variables: start(*commands, "echo started", **{**CLIENT, **variables})
+
+
+@pytest.fixture
+def server(start, tmp_path):
+    engine = start("map yard", "echo serving", home=tmp_path / "server")
+    engine.expect("serving\n")
+    return engine
+
+
+def await_state(client, state):
+    wait_until(lambda: f"state: {state}\n" in client.run("clientinfo"), lambda: f"state {state}:\n{client.output()[-3000:]}")
+
+
+def expect_to_be_seen_moving(server, client, yaw):
+    """The module can learn of the new direction only from a snapshot."""
+    await_state(client, IN_GAME)
+    x, y, z = re.search(r"at (\S+) (\S+) (\S+),", server.run("players")).groups()
+    server.run(f"place 0 {x} {y} {z} {yaw}")
+    wait_until(lambda: f"facing {yaw}\n" in client.run("whereami"), "the module to see its player turned")
+
+
+def configstring(client, index):
+    return re.search(rf"(?m)^ *{index}: (.*)", client.run("configstrings"))[1]
+
+
+@pytest.mark.parametrize("relay_type", [Relay, LegacyRelay], ids=["current", "legacy"])
+def test_a_client_follows_a_pure_server_over_a_bad_line(start_client, server, relay_type):
+    with relay_type(server.port) as relay:
+        client = start_client(f"connect 127.0.0.1:{relay.port}")
+        server.expect("entered the game")
+        assert bool(relay.counts["downgraded"]) == (relay_type is LegacyRelay)
+        relay.loss = relay.repeats = relay.reordering = 0.15
+        expect_to_be_seen_moving(server, client, 45)
+
+        room = 1015 - len(configstring(client, 0)) - len(r"\f1\\f2\x")
+        server.run(f"sets f1 {'x' * 300}")
+        server.run(f"sets f2 {'x' * (room - 299)}")
+        wait_until(lambda: len(configstring(client, 0)) == 1015, "a configstring that comes in pieces")
+
+        client.run("set developer 1")
+        server.run("map_restart 0")
+        client.expect("serverCommand: .* map_restart")
+        client.run("set developer 0")
+        expect_to_be_seen_moving(server, client, 90)
+
+        server.send("map yard")
+        client.expect("CL_InitCGame")
+        expect_to_be_seen_moving(server, client, 135)
+        assert all(relay.counts[mishap] for mishap in ("loss", "repeats", "reordering"))
+
+        client.run("cl_timeout 5")
+        relay.loss = 1
+        client.expect("Server connection timed out.\n")
+        await_state(client, DISCONNECTED)
+        client.quit()
+
+
+def test_a_kicked_client_learns_why_and_can_come_back(start_client, server):
+    server.run("sv_reconnectlimit 0")
+    client = start_client(f"connect 127.0.0.1:{server.port}")
+    await_state(client, IN_GAME)
+    server.run("clientkick 0")
+    await_state(client, DISCONNECTED)
+    assert client.variable("com_errorMessage") == "Server disconnected - was kicked"
+
+    client.run("reconnect")
+    expect_to_be_seen_moving(server, client, 45)
+    client.run("disconnect")
+    server.expect("disconnected")
+    client.quit()
+
+
+def test_a_client_follows_its_server_into_another_game_directory(start_client, start, tmp_path):
+    server = start("map yard", "echo serving", home=tmp_path / "server", fs_game="other")
+    server.expect("serving\n")
+    client = start_client(f"connect 127.0.0.1:{server.port}")
+    server.expect("entered the game")
+    assert client.variable("fs_game") == "other"
+    client.quit()
+
+
+@pytest.mark.parametrize("native", [False, True], ids=["bytecode", "libraries"])
+def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_client, build, native):
+    libraries = {"vm_ui": 0, "vm_cgame": 0, "sv_pure": 0, "fs_steampath": build.path(build.folder / "modules")}
+    engine = start_client("map yard", developer=1, **(libraries if native else {}))
+    engine.run("set developer 0")
+    expect_to_be_seen_moving(engine, engine, 10)
+    assert engine.run("vminfo").count("native") == (2 if native else 0)
+
+    for yaw, command in enumerate(["vid_restart", "vid_restart keep_window", "snd_restart", "map yard"], 20):
+        # A video restart is ignored for half a second after a level has started.
+        wait_until(lambda: "CL_InitCGame" in engine.run(f"{command}; wait 20"), command)
+        expect_to_be_seen_moving(engine, engine, yaw)
+
+    engine.send("error drop")
+    engine.expect("ERROR: Testing drop error")
+    await_state(engine, DISCONNECTED)
+    assert engine.variable("sv_running") == "0"
+    engine.run("map yard")
+    expect_to_be_seen_moving(engine, engine, 30)
+    engine.quit()
+
+
+def test_a_client_can_become_a_dedicated_server_and_a_client_again(start_client):
+    engine = start_client()
+    engine.run("dedicated 1; wait 3")
+    assert engine.variable("cl_running") == "0"
+    engine.run("dedicated 0; wait 3; map yard")
+    expect_to_be_seen_moving(engine, engine, 45)
+    engine.quit()
