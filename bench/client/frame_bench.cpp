@@ -35,8 +35,8 @@ void SnapshotToModule(benchmark::State& state) {
         if (!client.cgame.trap(cgameTrap_t::GetSnapshot, cl.snap.messageNum, destination)) state.SkipWithError("lost");
     }
     state.counters["message_bytes"] = message.msg.curSize;
-    state.counters["percent_of_frame"] = {FRAME_SECONDS / 100, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert};
+    state.counters["percent_of_frame"] = {FRAME_SECONDS / 100,
+                                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert};
 }
 BENCHMARK(SnapshotToModule)->Arg(32)->Arg(MAX_SNAPSHOT_ENTITIES_SHOWN);
 

@@ -12,7 +12,7 @@ constexpr uint8_t THEN_FRAME = 4;
 
 void Receive(TestClient& client, uint8_t flags, std::string_view packet) {
     const std::string_view from = flags & FROM_STRANGER ? "198.51.100.9:27950" : TestClient::SERVER;
-    flags & SEQUENCED ? client.receive(packet, from) : client.receiveText(packet, from);
+    flags& SEQUENCED ? client.receive(packet, from) : client.receiveText(packet, from);
     if (flags & THEN_FRAME) client.frame();
 }
 

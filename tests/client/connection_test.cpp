@@ -114,10 +114,14 @@ TEST_F(ConnectionTest, AChallengeNeedsTheEchoOrFromALegacyServerTheRightSender) 
         bool accepted;
         bool legacy = false;
     } CASES[] = {
-        {"99 7 71", OTHER_PORT, true},       {"99 8 71", TestClient::SERVER, false},
-        {"99 8 68", TestClient::SERVER, true, true}, {"99", TestClient::SERVER, true, true},
-        {"99 7", OTHER_PORT, true, true},    {"99 7 70", OTHER_PORT, true, true},
-        {"99 8 68", STRANGER, false},        {"99", STRANGER, false},
+        {"99 7 71", OTHER_PORT, true},
+        {"99 8 71", TestClient::SERVER, false},
+        {"99 8 68", TestClient::SERVER, true, true},
+        {"99", TestClient::SERVER, true, true},
+        {"99 7", OTHER_PORT, true, true},
+        {"99 7 70", OTHER_PORT, true, true},
+        {"99 8 68", STRANGER, false},
+        {"99", STRANGER, false},
     };
     for (const auto& each : CASES) {
         SCOPED_TRACE(each.arguments);
@@ -295,7 +299,9 @@ TEST_F(ConnectionTest, ALocalMapIsJoinedOverLoopbackAndAMapChangeKeepsTheChannel
     CL_StartLocalMapLoad();
     EXPECT_EQ(cls.state, CONNSTATE_REQUESTING_CONNECT);
     ASSERT_TRUE(NET_ReadLoopback(NETSIDE_SERVER, from, packet.msg));
-    EXPECT_TRUE(AsText(packet.msg.contents()).starts_with("\xFF\xFF\xFF\xFF" "connect "));
+    EXPECT_TRUE(AsText(packet.msg.contents())
+                    .starts_with("\xFF\xFF\xFF\xFF"
+                                 "connect "));
 
     client.receiveText("connectResponse 0", "localhost");
     cls.state = CONNSTATE_IN_GAME;

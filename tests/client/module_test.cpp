@@ -2,7 +2,6 @@
 #include <fstream>
 
 #include "api/botlib.h"
-#include "collision/map.h"
 #include "client/fixtures/client_test.h"
 #include "client/hooks.h"
 #include "client/input/bindings.h"
@@ -11,6 +10,7 @@
 #include "client/modules/lifecycle.h"
 #include "client/modules/loading.h"
 #include "client/screen/renderer.h"
+#include "collision/map.h"
 #include "core/command_args.h"
 #include "core/hunk.h"
 #include "vm/module.h"
@@ -67,7 +67,8 @@ TEST_F(ModuleTest, RestartsReloadBothModulesButNotRightAfterALevelStart) {
         client.clock.advance(500);
         RunConsole(command);
         EXPECT_THAT(fakeRenderer.takeCalls(), IsSupersetOf({shutdown, "StartRegistration", "FinishRegistration"}));
-        EXPECT_THAT(cgame.takeCalls(), ElementsAre(testing::Field(&ModuleCall::call, CGAMEVM_SHUTDOWN), ModuleCall{CGAMEVM_INIT, 2, 0, 3}));
+        EXPECT_THAT(cgame.takeCalls(), ElementsAre(testing::Field(&ModuleCall::call, CGAMEVM_SHUTDOWN),
+                                                   ModuleCall{CGAMEVM_INIT, 2, 0, 3}));
         EXPECT_EQ(cls.state, CONNSTATE_AWAITING_SNAPSHOT);
     }
 }
@@ -116,7 +117,8 @@ TEST_F(ModuleTest, AModuleThatFailsInEveryCallOnlyEndsTheLevel) {
 
 TEST_F(ModuleTest, TheHolesInBothNumberingsAreDropErrors) {
     for (const int number : {-1, 21, 90, 99, 116, 699, 701}) {
-        EXPECT_EQ(ErrorFrom([&] { cgame.trap(number); }), DropError("Bad cgame system trap: " + std::to_string(number)));
+        EXPECT_EQ(ErrorFrom([&] { cgame.trap(number); }),
+                  DropError("Bad cgame system trap: " + std::to_string(number)));
     }
     for (const int number : {-1, 30, 53, 54, 81, 88, 99, 111, 701}) {
         EXPECT_EQ(ErrorFrom([&] { ui.trap(number); }), DropError("Bad UI system trap: " + std::to_string(number)));
@@ -156,10 +158,10 @@ TEST_F(ModuleTest, TheRenderersCallsArriveWithTheirArguments) {
     EXPECT_EQ(cgame.trap(27, 1, at, Vec3{0, 0, -1}, 4, out, 2, out + 128), 2);
     EXPECT_EQ(cgame.trap(48, out, 1, 2, 3, 0.5f, "hand"), 1);
     EXPECT_EQ(ui.trap(29, ui.reserve(48), 1, 2, 3, 0.5f, "hand"), 0);
-    EXPECT_THAT(fakeRenderer.takeCalls(),
-                ElementsAre("AddPolyToScene 5 3 6 (6 6 6)", "AddAdditive (1 2 3) 9 (1 0 0)",
-                            "ClipMarkFragments 1 (0 0 -1) 4 2", "InterpolateTag 1 2 3 0.5 hand",
-                            "InterpolateTag 1 2 3 0.5 hand"));
+    EXPECT_THAT(
+        fakeRenderer.takeCalls(),
+        ElementsAre("AddPolyToScene 5 3 6 (6 6 6)", "AddAdditive (1 2 3) 9 (1 0 0)", "ClipMarkFragments 1 (0 0 -1) 4 2",
+                    "InterpolateTag 1 2 3 0.5 hand", "InterpolateTag 1 2 3 0.5 hand"));
     EXPECT_EQ(cgame.trap(73, at, out, out + 12, out + 24), 1);
     EXPECT_EQ(cgame.at<Mat3>(out), (Mat3{at, 2 * at, 3 * at}));
     cgame.trap(47, 1, out, out + 12);
@@ -349,8 +351,9 @@ TEST_F(ModuleTest, TheInformationCommandsShowTheLevelButNoPassword) {
     EXPECT_EQ(RunConsole("configstrings"),
               "   0: \\mapname\\yard\\sv_allowDownload\\1\n   1: \\sv_serverid\\77\\sv_cheats\\1\n");
     EXPECT_THAT(RunConsole("systeminfo"), testing::ContainsRegex("System info settings:\nsv_serverid +77\n"));
-    EXPECT_THAT(RunConsole("password sesame; model imp; clientinfo"),
-                testing::AllOf(HasSubstr("state: 8\n"), testing::ContainsRegex("headmodel +imp"), Not(HasSubstr("sesame"))));
+    EXPECT_THAT(
+        RunConsole("password sesame; model imp; clientinfo"),
+        testing::AllOf(HasSubstr("state: 8\n"), testing::ContainsRegex("headmodel +imp"), Not(HasSubstr("sesame"))));
     EXPECT_EQ(RunConsole("model"), "model is set to imp\n");
 }
 

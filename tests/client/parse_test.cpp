@@ -42,8 +42,14 @@ TEST_F(ParseTest, MalformedMessagesAreDropErrors) {
         {[](auto& m) { m.bits(svc_gamestate).bits(0, 32).end(); },
          "CL_ParseServerMessage: read past end of server message"},
         {[](auto& m) { m.bits(svc_gamestate).bits(0, 32).bits(svc_nop); }, "CL_ParseGamestate: bad command byte"},
-        {[](auto& m) { m.gamestate({.configstrings = {{1024, "x"}}}); }, "configstring > MAX_CONFIGSTRINGS"},
-        {[](auto& m) { m.gamestate({.configstrings = {{-2, "x"}}}); }, "configstring > MAX_CONFIGSTRINGS"},
+        {[](auto& m) {
+             m.gamestate({.configstrings = {{1024, "x"}}});
+         },
+         "configstring > MAX_CONFIGSTRINGS"},
+        {[](auto& m) {
+             m.gamestate({.configstrings = {{-2, "x"}}});
+         },
+         "configstring > MAX_CONFIGSTRINGS"},
         {[](auto& m) { m.snapshot({.areaMask = std::vector<uint8_t>(33)}); },
          "CL_ParseSnapshot: Invalid size 33 for areamask"},
         {[](auto& m) { m.bits(svc_snapshot); }, "CL_ParseSnapshot: Invalid size -1 for areamask"},
@@ -61,7 +67,8 @@ TEST_F(ParseTest, MalformedMessagesAreDropErrors) {
 TEST_F(ParseTest, AnImplausibleAcknowledgeCountsAsComplete) {
     client.connect();
     clConn.reliableSequence = 100;
-    for (const auto& [sent, taken] : {std::pair{36, 36}, {99, 99}, {35, 100}, {101, 100}, {INT32_MAX, 100}, {INT32_MIN, 100}}) {
+    for (const auto& [sent, taken] :
+         {std::pair{36, 36}, {99, 99}, {35, 100}, {101, 100}, {INT32_MAX, 100}, {INT32_MIN, 100}}) {
         client.deliver(ServerMessage(sent).end());
         EXPECT_EQ(clConn.reliableAcknowledge, taken) << sent;
     }
@@ -136,12 +143,21 @@ TEST_F(ParseTest, TheServerSetsOnlyWhatItMay) {
     Cvar_Get("pmove_msec", "8", 0);
     Cvar_Get("guarded", "1", CVAR_SYSTEMINFO | CVAR_RESTRICTED);
     const std::string gameDir(fsVars.game->string);
-    client.load(WithSystemInfo("\\fs_game\\..\\sv_cheats\\0\\mine\\2\\PMOVE_msec\\11\\fresh\\3\\guarded\\2\\SV_FPS\\1"
-                               "\\name\\Eve\\nextdemo\\quit\\activeAction\\quit\\cl_reconnectArgs\\quit"));
+    client.load(
+        WithSystemInfo("\\fs_game\\..\\sv_cheats\\0\\mine\\2\\PMOVE_msec\\11\\fresh\\3\\guarded\\2\\SV_FPS\\1"
+                       "\\name\\Eve\\nextdemo\\quit\\activeAction\\quit\\cl_reconnectArgs\\quit"));
     const std::pair<const char*, std::string_view> EXPECTED[] = {
-        {"mine", "2"},   {"pmove_msec", "11"}, {"fresh", "3"},       {"guarded", "1"},
-        {"sv_fps", ""},  {"timegraph", "0"},   {"fs_game", gameDir}, {"name", "UnnamedPlayer"},
-        {"nextdemo", ""}, {"activeAction", ""}, {"cl_reconnectArgs", TestClient::SERVER},
+        {"mine", "2"},
+        {"pmove_msec", "11"},
+        {"fresh", "3"},
+        {"guarded", "1"},
+        {"sv_fps", ""},
+        {"timegraph", "0"},
+        {"fs_game", gameDir},
+        {"name", "UnnamedPlayer"},
+        {"nextdemo", ""},
+        {"activeAction", ""},
+        {"cl_reconnectArgs", TestClient::SERVER},
     };
     for (const auto& [name, value] : EXPECTED) EXPECT_EQ(Cvar_StringByName(name), value) << name;
     EXPECT_EQ(Cvar_Find("fresh")->flags, CVAR_FROM_SERVER | CVAR_ROM);
@@ -179,11 +195,15 @@ TEST_F(ParseTest, ADeltaKeepsChangesRemovesAndAddsEntities) {
     entityState_t baseline = Entity(4, 9);
     baseline.weapon = 2;
     client.load({.baselines = {baseline}});
-    const TestSnapshot first{.serverTime = NOW, .ps = {.speed = 320}, .entities = {Entity(1), Entity(3, 1), Entity(5), Entity(900)}};
+    const TestSnapshot first{
+        .serverTime = NOW, .ps = {.speed = 320}, .entities = {Entity(1), Entity(3, 1), Entity(5), Entity(900)}};
     client.enterGame(first);
 
     baseline.frame = 10;
-    const TestSnapshot second{NOW + 8, SNAPFLAG_SERVER_COUNT, {1, 2}, {.gravity = 800, .speed = 320},
+    const TestSnapshot second{NOW + 8,
+                              SNAPFLAG_SERVER_COUNT,
+                              {1, 2},
+                              {.gravity = 800, .speed = 320},
                               {Entity(0), Entity(1), Entity(3, 2), baseline, Entity(900)}};
     client.lose(2);
     client.deliver(ServerMessage().command(1, "print").snapshot(second, &first, 3).end());
@@ -235,7 +255,8 @@ TEST_F(SnapshotTest, ADeltaFromAFrameThatIsGoneIsReadAndDropped) {
 
 TEST_F(SnapshotTest, ThePingIsTheAgeOfTheNewestPacketThatWasAnswered) {
     clConn.netchan.outgoingSequence = 50;
-    for (int age = 1; age <= PACKET_BACKUP; ++age) cl.outPackets[50 - age] = {0, NOW - age * 8, cls.realtime - age * 10};
+    for (int age = 1; age <= PACKET_BACKUP; ++age)
+        cl.outPackets[50 - age] = {0, NOW - age * 8, cls.realtime - age * 10};
     for (const auto& [commandTime, ping] : {std::pair{NOW, 10}, {NOW - 24, 30}, {NOW - 25, 40}, {NOW - 257, 999}}) {
         client.deliver(ServerMessage().snapshot({.ps = {.commandTime = commandTime}}).end());
         EXPECT_EQ(cl.snap.ping, ping);
@@ -324,7 +345,7 @@ TEST_F(ParseTest, TheGameBeginsWithTheFirstActiveSnapshot) {
 }
 
 TEST_F(TimeTest, TheDeltaDriftsHalvesOrJumpsByHowFarItIsOff) {
-    const std::pair<int32_t, int32_t> CASES[] = {{6, 1},     {5, -2},    {100, 1},   {-100, -2},  {101, 50},
+    const std::pair<int32_t, int32_t> CASES[] = {{6, 1},      {5, -2},    {100, 1},   {-100, -2},  {101, 50},
                                                  {-101, -51}, {500, 250}, {501, 501}, {-501, -501}};
     for (const auto& [lead, adjustment] : CASES) EXPECT_EQ(adjustmentFor(lead), adjustment) << lead;
     EXPECT_EQ(cl.serverTime, cl.snap.serverTime);

@@ -110,8 +110,10 @@ TEST_F(ScreenTest, BigTextIsStretchedOverTheWindowAboveItsShadow) {
     resize(1280, 720);
     SCR_DrawBigString(100, 200, "^2ab", 0.5f, false);
     EXPECT_EQ(fakeRenderer.text(), "abab");
-    EXPECT_THAT(pictures[1], FieldsAre(FieldsAre(236, FloatEq(303), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 0, 0, 0.5f}));
-    EXPECT_THAT(pictures[3], FieldsAre(FieldsAre(232, FloatEq(300), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 1, 0, 0.5f}));
+    EXPECT_THAT(pictures[1],
+                FieldsAre(FieldsAre(236, FloatEq(303), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 0, 0, 0.5f}));
+    EXPECT_THAT(pictures[3],
+                FieldsAre(FieldsAre(232, FloatEq(300), 32, FloatEq(24)), 0.125f, 0.375f, 1, FloatRgba{0, 1, 0, 0.5f}));
 }
 
 TEST_F(ScreenTest, TheGraphScrollsAndWrapsAndNeedsAHeight) {
@@ -146,7 +148,9 @@ TEST_F(ScreenTest, CharactersGrowWithTheSurfaceAndNeverVanish) {
 }
 
 TEST_F(ScreenTest, VideoModesComeFromTheTableTheDesktopOrTheVariables) {
-    const auto mode = [](int width, int height, float aspect) { return testing::Optional(FieldsAre(width, height, aspect)); };
+    const auto mode = [](int width, int height, float aspect) {
+        return testing::Optional(FieldsAre(width, height, aspect));
+    };
     Cvar_ForceSet("r_customPixelAspect", "2");
     EXPECT_THAT(CL_LookupVideoMode(8, "13", 0, 0, false), mode(1280, 1024, 1.25f));
     EXPECT_THAT(CL_LookupVideoMode(8, "-2", 800, 400, true), mode(800, 400, 1));

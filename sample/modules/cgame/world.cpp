@@ -19,22 +19,27 @@ void RunServerCommand() {
     if (word == "chat") Print(Arg(1), "\n");
 }
 
+void RunCommandsOfNextSnapshot() {
+    while (lastCommand < world.next.serverCommandSequence) {
+        if (Syscall(cgameTrap_t::GetServerCommand, ++lastCommand)) RunServerCommand();
+    }
+}
+
 bool FetchNextSnapshot() {
     int32_t newest = 0;
     int32_t newestTime = 0;
     Syscall(cgameTrap_t::NewestSnapshot, &newest, &newestTime);
     lastSnapshot = std::max(lastSnapshot, newest - SNAPSHOTS_KEPT);
     while (lastSnapshot < newest) {
-        const bool arrived = Syscall(cgameTrap_t::GetSnapshot, ++lastSnapshot, &world.next);
-        if (arrived && !(world.next.snapFlags & SNAPFLAG_NOT_ACTIVE)) return true;
+        if (!Syscall(cgameTrap_t::GetSnapshot, ++lastSnapshot, &world.next)) continue;
+        if (!(world.next.snapFlags & SNAPFLAG_NOT_ACTIVE)) return true;
+        RunCommandsOfNextSnapshot();  // It shows nothing, but brings a dropped client its "disconnect".
     }
     return false;
 }
 
 void EnterNextSnapshot() {
-    while (lastCommand < world.next.serverCommandSequence) {
-        if (Syscall(cgameTrap_t::GetServerCommand, ++lastCommand)) RunServerCommand();
-    }
+    RunCommandsOfNextSnapshot();
     if (world.hasCurrent) {
         PlayEvents(world.current, world.next);
         NoticeWounds(world.current.ps, world.next.ps);

@@ -88,13 +88,12 @@ void SCR_DrawScreenField(stereoFrame_t eye) {
     SCR_DrawDebugGraph();
 }
 
+bool IsStereo() { return cls.glConfig.stereoEnabled || Cvar_IntByName("r_anaglyphMode") != 0; }
+
 void DrawAndShow() {
-    if (cls.glConfig.stereoEnabled || Cvar_IntByName("r_anaglyphMode") != 0) {
-        SCR_DrawScreenField(STEREO_LEFT);
-        SCR_DrawScreenField(STEREO_RIGHT);
-    } else {
-        SCR_DrawScreenField(STEREO_CENTER);
-    }
+    if (IsStereo()) SCR_DrawScreenField(STEREO_LEFT);
+    // Asked again: a module may have changed the variable, and the wrong eye is fatal to the renderer.
+    SCR_DrawScreenField(IsStereo() ? STEREO_RIGHT : STEREO_CENTER);
     const FrameTimes times = re.EndFrame();
     if (!comVars.speeds->enabled()) return;
     com_timeFrontend = times.frontEndMsec;

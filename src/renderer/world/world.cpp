@@ -55,7 +55,7 @@ void RE_LoadWorldMap(std::string_view name) {
         R_RaiseError(ERR_DROP, "ERROR: attempted to redundantly load world map");
     }
     renderer.sunDirection = Normalized(DEFAULT_SUN_DIRECTION);
-    const FileBuffer file = engine.FileRead(name);
+    const FileBuffer file = name.empty() ? FileBuffer() : engine.FileRead(name);
     if (!file) R_RaiseError(ERR_DROP, "%s: couldn't load %s", LOADER, name);
 
     const ScopedValue loading(renderer.worldMapLoading, true);
