@@ -31,13 +31,13 @@ def show_window(engine, size="640x480"):
 @pytest.fixture
 def play(start, build):
     """Starts a client in a small window; in a game on "yard" unless `in_game` is false."""
-    def play(in_game=True, **variables):
+    def play(in_game=True, size="640x480", **variables):
         variables = {"r_fullscreen": 0, "r_mode": 3, "s_initsound": 0, "sv_pure": 0, "vm_ui": 0, "vm_cgame": 0, **variables}
         engine = start(*["devmap yard"] * in_game, dedicated=0, fs_steampath=build.path(build.folder / "tests/e2e/bare"),
                        **variables)
         if in_game:
             wait_until(lambda: position(engine), "the player to enter the game")
-        show_window(engine)
+        show_window(engine, size)
         return engine
 
     return play
@@ -48,19 +48,24 @@ def position(engine):
     return match and (int(match[1]), int(match[2]))
 
 
+def walk(engine, key):
+    """Holds the key until the player has moved, and expects letting go of it to stop them."""
+    before = wait_until(lambda: position(engine), "the player to be in the game")
+    xdotool("keydown", key)
+    try:
+        wait_until(lambda: position(engine) not in (before, None), "the player to move")
+    finally:
+        xdotool("keyup", key)
+    wait_until(lambda: position(engine) == position(engine), "the player to stop")
+
+
 def view(engine):
     return int(engine.variable("bare_pitch")), int(engine.variable("bare_yaw"))
 
 
 def test_the_default_keys_move_the_player_and_chat(play):
     engine = play()
-    spawn = position(engine)
-    xdotool("keydown", "w")
-    try:
-        wait_until(lambda: position(engine) != spawn, "the player to move")
-    finally:
-        xdotool("keyup", "w")
-    wait_until(lambda: position(engine) == position(engine), "the player to stop")
+    walk(engine, "w")
 
     xdotool("key", "t")
     engine.run("wait 5")
@@ -128,6 +133,14 @@ def test_the_window_comes_back_in_each_mode_and_closing_it_quits(play):
     assert engine.process.wait(PATIENCE) == 0
 
 
+@pytest.mark.parametrize("variables, size", [({"r_fullscreen": 1}, "1280x960"), ({"r_noborder": 1}, "640x480")])
+def test_a_window_without_a_frame_starts_with_the_keys(play, variables, size):
+    engine = play(in_game=False, size=size, **variables)
+    xdotool("type", "echo typed")
+    xdotool("key", "Return")
+    engine.expect("\ntyped\n")
+
+
 def test_bindings_and_the_windows_place_are_kept(play):
     engine = play(in_game=False)
     engine.run('bind x "echo kept; +attack"')
@@ -139,3 +152,16 @@ def test_bindings_and_the_windows_place_are_kept(play):
     engine = play(in_game=False)
     assert f"...created window@{place[0]},{place[1]} " in engine.output()
     assert engine.run("bind x") == '"x" = "echo kept; +attack"\n'
+
+
+def test_a_new_user_starts_a_game_from_the_menu_and_walks(start):
+    engine = start(dedicated=0, r_mode=3, r_modeFullscreen=3)
+    show_window(engine)
+    assert "...trying next higher resolution: ok\n" in engine.output()  # This desktop has only its own mode.
+    xdotool("key", "Return")
+    walk(engine, "w")
+
+    engine.run("vid_restart")
+    show_window(engine)
+    walk(engine, "s")
+    engine.quit()

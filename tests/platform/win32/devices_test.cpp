@@ -182,14 +182,21 @@ TEST_F(DeviceTest, TheHotkeyMinimisesOnlyFromItsOwnSideAndNotUnderACapture) {
     EXPECT_FALSE(IsIconic(GameWindow()));
 
     windowHooks.isRendererUsingFramebuffer = [] { return true; };
-    releases = 0;
     fireHotkey(VK_LCONTROL);
-    EXPECT_TRUE(Eventually([] { return sysWindowState.windowMinimized && !sysWindowState.windowActive; }));
-    EXPECT_GT(releases, 0);
+    EXPECT_TRUE(Eventually([] { return sysWindowState.windowMinimized; }));
+    IN_PollMouse();
     EXPECT_FALSE(IsPointerHidden());
 
     fireHotkey(VK_LCONTROL);
     EXPECT_TRUE(Eventually([] { return !sysWindowState.windowMinimized && sysWindowState.windowActive; }));
+}
+
+TEST_F(DeviceTest, LosingTheFocusLetsGoOfKeysAndMouse) {
+    Open();
+    releases = 0;
+    SendMessageA(GameWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(sysWindowState.windowActive || IsPointerHidden());
 }
 
 TEST_F(DeviceTest, ABorderlessWindowSnapsAndRemembersItsPlace) {

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "platform/input.h"
 #include "platform/input/mouse_events.h"
+#include "platform/system.h"
 #include "platform/win32/input/direct_input.h"
 #include "platform/win32/input/keyboard.h"
 #include "platform/win32/input/raw_input.h"
@@ -47,7 +48,7 @@ MouseSource source = MouseSource::None;
 bool grabbed = false;
 MouseArea area;
 DesktopPoint clientOrigin;
-DesktopPoint reportedPosition;  // Where the pointer was when its motion was last queued.
+DesktopPoint lastPosition;
 uint32_t reportedButtons = 0;
 DesktopPoint heldRawMotion;  // Waits for the next poll, with `in_lagged`.
 
@@ -74,7 +75,7 @@ MouseSource IN_SelectMouseSource() {
 
 void CenterPointer() {
     SetCursorPos(area.center.x, area.center.y);
-    reportedPosition = area.center;
+    lastPosition = area.center;
 }
 
 void GrabMouse() {
@@ -102,14 +103,13 @@ void IN_ReleaseMouse() {
     while (ShowCursor(TRUE) < 0) continue;
 }
 
-/// Asks where the pointer is even without `in_lagged`, or centring it would lose the way since the last message.
+/// Without `in_lagged` the messages have reported it already.
 DesktopPoint TakePointerMotion() {
     POINT pointer{};
-    if (!GetCursorPos(&pointer)) return {};
-    const DesktopPoint position{pointer.x, pointer.y};
-    const DesktopPoint motion = position - std::exchange(reportedPosition, area.center);
-    if (position != area.center) CenterPointer();
-    return motion;
+    if (in_lagged->enabled() && GetCursorPos(&pointer)) lastPosition = {pointer.x, pointer.y};
+    const DesktopPoint motion = lastPosition - area.center;
+    if (motion != DesktopPoint{}) CenterPointer();
+    return in_lagged->enabled() ? motion : DesktopPoint{};
 }
 
 DesktopPoint TakeMotion() {
@@ -143,7 +143,7 @@ uint32_t HeldButtons(WPARAM keyState) {
 
 void IN_Win32MouseEvent(DesktopPoint inWindow, uint32_t buttons) {
     const DesktopPoint position = clientOrigin + inWindow;
-    if (!in_lagged->enabled()) IN_QueueMotion(Sys_MessageTime(), position - std::exchange(reportedPosition, position));
+    if (!in_lagged->enabled()) IN_QueueMotion(Sys_MessageTime(), position - std::exchange(lastPosition, position));
     IN_QueueButtonChanges(Sys_MessageTime(), std::exchange(reportedButtons, buttons), buttons);
 }
 
@@ -190,6 +190,8 @@ void IN_ShutdownInput() {
 
 void IN_PollMouse() {
     if (source == MouseSource::None) return;
+    // Centring the pointer would lose the way that it went while the last frame was drawn.
+    if (source == MouseSource::Messages) Sys_PumpMessages();
     if (!GLW_Situation().wantsMouse() || in_nograb->enabled()) return IN_ReleaseMouse();
     if (!grabbed) GrabMouse();
     IN_InstallKeyboardHook();

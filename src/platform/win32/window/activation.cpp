@@ -76,7 +76,7 @@ void GLW_Minimize() {
 
 void GLW_ToggleMinimized() {
     const WindowSituation situation = GLW_Situation();
-    if (!situation.active) {
+    if (!situation.active || situation.minimized) {
         SetForegroundWindow(GameWindow());
         SetFocus(GameWindow());
         ShowWindow(GameWindow(), SW_RESTORE);

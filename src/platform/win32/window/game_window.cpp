@@ -7,6 +7,7 @@
 #include "api/keys.h"
 #include "core/engine_state.h"
 #include "core/error.h"
+#include "platform/system.h"
 #include "platform/win32/crash.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window/context.h"
@@ -19,8 +20,11 @@
 namespace {
 
 constexpr const char* WINDOW_CLASS = ENGINE_NAME.data();
-constexpr DWORD BARE_STYLE = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-constexpr DWORD FRAMED_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+
+/// Without a system menu a pop-up passes for a tooltip under Wine, and cannot keep the focus.
+constexpr DWORD COMMON_STYLE = WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+constexpr DWORD BARE_STYLE = COMMON_STYLE | WS_POPUP;
+constexpr DWORD FRAMED_STYLE = COMMON_STYLE | WS_CAPTION;
 
 /// No desktop reaches this far, and sums of such coordinates cannot overflow.
 constexpr int MAX_COORDINATE = 1 << 20;
@@ -140,6 +144,8 @@ ModeResult GLW_SetVideoMode(const ModeRequest& request, glDriverConfig_t& config
 }
 
 void GLW_ShowWindow() {
+    // A late change of focus that was meant for the console window would minimise a fullscreen game.
+    Sys_PumpMessages();
     ShowWindow(GameWindow(), SW_SHOW);
     SetForegroundWindow(GameWindow());
     SetFocus(GameWindow());

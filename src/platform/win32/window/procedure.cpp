@@ -90,8 +90,12 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE: OnCreate(window); return false;
         case WM_DESTROY: OnDestroy(); return false;
         case WM_CLOSE: Cbuf_AddText("quit\n"); return true;
-        case WM_MOVE:
-        case WM_SIZE: OnMoveOrSize(window, message == WM_MOVE); return false;
+        case WM_MOVE: OnMoveOrSize(window, true); return false;
+        case WM_SIZE:
+            // With no other window to take the focus, there is no activation message to tell.
+            sysWindowState.windowMinimized = wParam == SIZE_MINIMIZED;
+            OnMoveOrSize(window, false);
+            return false;
         case WM_WINDOWPOSCHANGING: return OnPositionChanging(window, *reinterpret_cast<WINDOWPOS*>(lParam));
         case WM_ACTIVATE: GLW_OnActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0); return false;
         case WM_SETFOCUS:
