@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "api/files.h"
+#include "api/trace.h"
 #include "base/bytes.h"
 #include "base/function.h"
 #include "base/geometry.h"
@@ -38,6 +39,18 @@ struct botlib_trace_t {
     int32_t entity;
 };
 static_assert(sizeof(botlib_trace_t) == 84 && offsetof(botlib_trace_t, plane) == 24);
+
+constexpr botlib_trace_t BotTraceOf(const traceResult_t& trace) {
+    return {
+        .allSolid = trace.allSolid,
+        .startSolid = trace.startSolid,
+        .fraction = trace.moveFraction,
+        .endPoint = trace.endPos,
+        .plane = trace.hitPlane,
+        .surfaceFlags = trace.hitSurfaceFlags,
+        .entity = trace.hitEntity,
+    };
+}
 
 struct botlib_host_t {
     Hook<void(botlib_print_type kind, std::string_view text)> print;

@@ -80,6 +80,9 @@ constexpr Bounds Bounds_Widened(const Bounds& box, float margin) {
     return {box.mins - Splat(margin), box.maxs + Splat(margin)};
 }
 
+constexpr Bounds Bounds_Shifted(const Bounds& box, Vec3 by) { return {box.mins + by, box.maxs + by}; }
+constexpr Vec3 Bounds_Center(const Bounds& box) { return 0.5f * (box.mins + box.maxs); }
+
 /// The smallest box that holds both.
 constexpr Bounds Bounds_Union(Bounds a, const Bounds& b) {
     for (std::size_t axis = 0; axis < 3; ++axis) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/rotation.h"
+#include "base/upright.h"
 
 /// Each takes or gives degrees.
 float Sine(float degrees);
@@ -21,8 +22,3 @@ constexpr int32_t AngleToUnits(float degrees) { return static_cast<int32_t>(degr
 constexpr float UnitsToAngle(int32_t units) {
     return static_cast<float>(static_cast<int16_t>(units)) * (360.0f / 65536);
 }
-
-constexpr Vec3 UP{0, 0, 1};
-
-/// The horizontal part.
-constexpr Vec3 Flattened(Vec3 v) { return {v.x, v.y, 0}; }

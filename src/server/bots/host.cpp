@@ -27,24 +27,12 @@ void SV_BotPrint(botlib_print_type kind, std::string_view fullText) {
     Com_Print("unknown print type\n");
 }
 
-botlib_trace_t ForLibrary(const traceResult_t& trace) {
-    return {
-        .allSolid = trace.allSolid,
-        .startSolid = trace.startSolid,
-        .fraction = trace.moveFraction,
-        .endPoint = trace.endPos,
-        .plane = trace.hitPlane,
-        .surfaceFlags = trace.hitSurfaceFlags,
-        .entity = trace.hitEntity,
-    };
-}
-
 botlib_trace_t SV_BotTraceBox(Vec3 start, const Bounds& box, Vec3 end, int passEntity, int contentMask) {
-    return ForLibrary(SV_WorldTrace(start, box, end, passEntity, contentMask, false));
+    return BotTraceOf(SV_WorldTrace(start, box, end, passEntity, contentMask, false));
 }
 
 botlib_trace_t SV_BotTraceEntity(Vec3 start, const Bounds& box, Vec3 end, int entity, int contentMask) {
-    return ForLibrary(SV_TraceEntity(start, box, end, entity, contentMask, false));
+    return BotTraceOf(SV_TraceEntity(start, box, end, entity, contentMask, false));
 }
 
 int SV_BotContents(Vec3 point) { return SV_ContentsAtPoint(point, PASS_NO_ENTITY); }
