@@ -5,6 +5,8 @@
 #include "botlib/aas/entities.h"
 #include "botlib/aas/links.h"
 #include "botlib/aas/map_entities.h"
+#include "botlib/aas/physics/footing.h"
+#include "botlib/aas/physics/prediction.h"
 #include "botlib/aas/reach/area_tests.h"
 #include "botlib/aas/route/alternatives.h"
 #include "botlib/aas/route/forecast.h"
@@ -43,6 +45,8 @@ constexpr botlib_api_t FUNCTIONS = {
     .AAS_EnableRoutingArea = AAS_EnableRoutingArea,
     .AAS_ForecastRoute = AAS_ForecastRoute,
     .AAS_AltRouteGoals = AAS_AltRouteGoals,
+    .AAS_IsSwimming = AAS_IsSwimming,
+    .AAS_ForecastMovement = AAS_ForecastMovement,
 
     .BotInputCommand = BotInputCommand,
     .BotInputSay = BotInputSay,

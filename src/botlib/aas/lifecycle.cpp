@@ -46,6 +46,7 @@ void ServeRequests() {
 /// Frees the lumps and all that was made from them.
 void UnloadMap() {
     isPreparing = false;
+    AAS_EndReachability();
     AAS_AltRouteTeardown();
     AAS_RoutingTeardown();
     AAS_ClearEntityLinks();
@@ -65,6 +66,7 @@ botlibError_t AAS_WorldLoadFiles(std::string_view mapName) {
 }
 
 void SaveWorld() {
+    if (BotVar_EnsureNumber("aasoptimize", "0") != 0) AAS_OptimizeWorld();
     if (AAS_WriteNavFile(aasworld.fileName)) {
         BotPrint(BOTPRINT_MESSAGE, "%s written successfully\n", aasworld.fileName);
     } else {
@@ -78,13 +80,13 @@ void AAS_MarkInitialized() {
 }
 
 void AAS_WorldFinishInit() {
-    if (aasworld.clusters.empty()) return;
+    if (!AAS_BuildClusters()) return;
     if (aasworld.needsSaving || BotVar_GetNumber("forcewrite") != 0) SaveWorld();
     if (AAS_RoutingSetup()) AAS_MarkInitialized();
 }
 
 void AAS_ContinueInitIfReady() {
-    if (!isPreparing) return;
+    if (!isPreparing || AAS_ReachabilityStep()) return;
     isPreparing = false;
     AAS_WorldFinishInit();
 }
@@ -112,8 +114,10 @@ botlibError_t AAS_WorldLoadMap(std::optional<std::string_view> mapName) {
     if (!mapName) return BOTERR_NONE;
     UnloadMap();
     if (const botlibError_t error = AAS_WorldLoadFiles(*mapName)) return error;
+    AAS_LoadPhysicsSettings();
     AAS_InitLinkHeap();
     AAS_InitAreaEntityLists();
+    AAS_BeginReachability();
     AAS_AltRouteSetup();
     isPreparing = true;
     return BOTERR_NONE;

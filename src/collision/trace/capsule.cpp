@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/rotation.h"
+#include "base/upright.h"
 #include "collision/map/box_hull.h"
 #include "collision/trace/leaf.h"
 
@@ -25,7 +26,6 @@ struct ModelCapsule {
 };
 
 constexpr float Squared(float x) { return x * x; }
-constexpr Vec3 Flattened(Vec3 v) { return {v.x, v.y, 0}; }
 
 /// Not the exact root, and it must stay so: peers predict with this one.
 float ApproximateSqrt(float x) {

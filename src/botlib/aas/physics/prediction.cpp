@@ -116,7 +116,8 @@ private:
 
     void applyForces() {
         swimming_ = AAS_IsSwimming(origin_);
-        stride_.z = static_cast<float>(stride_.z - gravityStep(swimming_ ? aasPhysics.waterGravity : aasPhysics.gravity));
+        stride_.z =
+            static_cast<float>(stride_.z - gravityStep(swimming_ ? aasPhysics.waterGravity : aasPhysics.gravity));
         if ((onGround_ || swimming_) && !(options_.takingOff && frame_ == 0)) {
             const float friction = swimming_ ? aasPhysics.waterFriction : aasPhysics.friction;
             setVelocity(AAS_ApplyGroundFriction(velocity(), friction, aasPhysics.stopSpeed, frameTime_));

@@ -150,8 +150,8 @@ void LinkPlatform(int entity, int model) {
     swing[axis] = AAS_KeyNumber(entity, "height", DEFAULT_SWING);
     const Vec3 start = Bounds_Center(box) - swing;
     const Vec3 end = Bounds_Center(box) + swing;
-    BotLog_Write("funcbob model %d, start = {%1.1f, %1.1f, %1.1f} end = {%1.1f, %1.1f, %1.1f}\n", model, start.x, start.y,
-                 start.z, end.x, end.y, end.z);
+    BotLog_Write("funcbob model %d, start = {%1.1f, %1.1f, %1.1f} end = {%1.1f, %1.1f, %1.1f}\n", model, start.x,
+                 start.y, start.z, end.x, end.y, end.z);
 
     const Vec3 halfSize = box.maxs - Bounds_Center(box);
     const Deck first{Raised(start, halfSize.z + 24), halfSize, start[axis]};

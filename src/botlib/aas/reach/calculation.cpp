@@ -96,7 +96,8 @@ bool NeedsCalculation() {
     if (aasworld.reachabilities.empty()) return true;
     if (BotVar_GetNumber("forcereachability") == 0) return false;
     if (!IsOptimized()) return true;
-    BotPrint(BOTPRINT_WARNING, "%s is optimized and has no floors left: keeping its reachabilities\n", aasworld.fileName);
+    BotPrint(BOTPRINT_WARNING, "%s is optimized and has no floors left: keeping its reachabilities\n",
+             aasworld.fileName);
     return false;
 }
 

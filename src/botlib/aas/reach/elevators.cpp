@@ -32,8 +32,14 @@ std::array<Vec3, 8> PointsAround(const Bounds& box, float z) {
     const Vec3 low = box.mins;
     const Vec3 high = box.maxs;
     const Vec3 middle = Bounds_Center(box);
-    return {{{low.x, middle.y, z}, {middle.x, high.y, z}, {high.x, middle.y, z}, {middle.x, low.y, z},
-             {low.x, high.y, z},   {high.x, high.y, z},   {high.x, low.y, z},    {low.x, low.y, z}}};
+    return {{{low.x, middle.y, z},
+             {middle.x, high.y, z},
+             {high.x, middle.y, z},
+             {middle.x, low.y, z},
+             {low.x, high.y, z},
+             {high.x, high.y, z},
+             {high.x, low.y, z},
+             {low.x, low.y, z}}};
 }
 
 /// The first point from this one upwards that lies in an area with footing and passes the test.

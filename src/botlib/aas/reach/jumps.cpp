@@ -84,7 +84,8 @@ bool LandsIn(const Leap& leap, int from, int to) {
 
         const auto flight = PredictMovement(query, {.takingOff = true});
         if (!flight || flight->stopEvent == 0) return false;
-        if (flight->stopEvent & (MOVESTOP_ENTER_SLIME | MOVESTOP_ENTER_LAVA | MOVESTOP_TOUCH_CLUSTER_PORTAL)) return false;
+        if (flight->stopEvent & (MOVESTOP_ENTER_SLIME | MOVESTOP_ENTER_LAVA | MOVESTOP_TOUCH_CLUSTER_PORTAL))
+            return false;
         const Vec3 behind = Raised(flight->endPoint - 64 * heading, 1);
         if (AAS_LineCrosses(flight->endPoint, behind, [&](int area) { return area == to; })) return true;
     }

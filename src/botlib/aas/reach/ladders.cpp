@@ -83,8 +83,8 @@ bool AAS_CalcLadderReach(int from, int to) {
                AAS_AddReachLink(to, {from, joint->toFace, edge, beyond, endBack, typeBack, LADDER_TIME});
     };
 
-    const bool goesOn = IsVertical(joint->toFace) && Dot(normal, AAS_InwardNormal(joint->toFace)) > 0.7f &&
-                        std::abs(along.z) < 0.7f;
+    const bool goesOn =
+        IsVertical(joint->toFace) && Dot(normal, AAS_InwardNormal(joint->toFace)) > 0.7f && std::abs(along.z) < 0.7f;
     if (goesOn) return linkBothWays(beyond - 3 * normal, before - 3 * normal, TT_LADDER);
     if (AAS_FaceHasFlag(joint->toFace, FACEFLAG_GROUND)) {
         return linkBothWays(Raised(beyond, 16) - 15 * normal, before, TT_WALKOFFLEDGE);

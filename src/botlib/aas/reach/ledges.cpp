@@ -115,7 +115,8 @@ bool TryWalkOffLedge(int from, int to, const Crossing& ledge) {
     if (fall.startSolid || fall.fraction < 1 || AAS_PointAreaNum(Raised(fall.endPoint, 1)) != to) return false;
     if (AAS_LineCrosses(top, bottom, AAS_AreaIsClusterPortal)) return false;
 
-    const float time = AAS_DropCost(ledge.height) + (AAS_AreaBreaksFall(to) ? 0 : AAS_SummedFallPenalties(ledge.height));
+    const float time =
+        AAS_DropCost(ledge.height) + (AAS_AreaBreaksFall(to) ? 0 : AAS_SummedFallPenalties(ledge.height));
     return AAS_AddReachLink(from, {to, 0, ledge.edge, ledge.start, landing, TT_WALKOFFLEDGE, AAS_StoredTime(time)});
 }
 

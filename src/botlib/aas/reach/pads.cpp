@@ -49,7 +49,8 @@ std::optional<MovementQuery> AAS_JumpPadLaunch(int entity, const Bounds& trigger
 bool IsAmong(const std::vector<int>& areas, int area) { return std::ranges::find(areas, area) != areas.end(); }
 
 /// The face and the edge of a pad's link hold its vertical and its horizontal speed.
-aas_reachability_t PadLink(const JumpPad& pad, const MovementQuery& flight, float speed, int area, Vec3 end, float time) {
+aas_reachability_t PadLink(const JumpPad& pad, const MovementQuery& flight, float speed, int area, Vec3 end,
+                           float time) {
     return {.area = area,
             .face = SaturatingCast(flight.velocity.z),
             .edge = SaturatingCast(speed),
@@ -72,8 +73,9 @@ void LinkBallisticFlight(const JumpPad& pad) {
         if (!landing) return;
         if (!IsAmong(pad.padAreas, landing->endArea)) {
             const float speed = Length(Flattened(flight.velocity));
-            return LinkPadAreas(pad, landing->endArea,
-                                PadLink(pad, flight, speed, landing->endArea, landing->endPoint, aasPhysics.jumpPadTime));
+            return LinkPadAreas(
+                pad, landing->endArea,
+                PadLink(pad, flight, speed, landing->endArea, landing->endPoint, aasPhysics.jumpPadTime));
         }
         flight.origin = landing->endPoint;
         flight.velocity = landing->velocity;
@@ -85,7 +87,8 @@ void TrySteeringTo(const JumpPad& pad, int area, Vec3 goal) {
     const auto speed = AAS_SpeedForJumpArc(launch.velocity.z, launch.origin, goal);
     if (goal.z < launch.origin.z || !speed || *speed >= MAX_STEERING_SPEED) return;
 
-    const MovementQuery flight = AAS_Flight(launch.origin, launch.velocity, MOVESTOPS_SPLASH_OR_HARM | MOVESTOPS_TRIGGERS);
+    const MovementQuery flight =
+        AAS_Flight(launch.origin, launch.velocity, MOVESTOPS_SPLASH_OR_HARM | MOVESTOPS_TRIGGERS);
     const auto landing = PredictMovement(AAS_Steered(flight, goal, area, *speed));
     if (!landing || !(landing->stopEvent & (MOVESTOP_LAND_IN_AREA | MOVESTOPS_TRIGGERS))) return;
     if (IsAmong(pad.touchedAreas, landing->endArea)) return;

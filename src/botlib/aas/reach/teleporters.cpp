@@ -61,8 +61,8 @@ std::optional<Vec3> Arrival(std::string_view exitName) {
 
     const float yaw = AAS_KeyNumber(exit, "angle");
     const Vec3 velocity = yaw != 0 ? EXIT_SPEED * Angles_ToVectors({0, yaw, 0}).forward : Vec3{};
-    const auto landing =
-        PredictMovement(AAS_Flight(origin, velocity, MOVESTOP_HIT_GROUND | MOVESTOPS_SPLASH_OR_HARM | MOVESTOPS_TRIGGERS));
+    const auto landing = PredictMovement(
+        AAS_Flight(origin, velocity, MOVESTOP_HIT_GROUND | MOVESTOPS_SPLASH_OR_HARM | MOVESTOPS_TRIGGERS));
     if (!landing) return origin;
     if (landing->stopEvent & (MOVESTOP_ENTER_SLIME | MOVESTOP_ENTER_LAVA)) {
         BotPrint(BOTPRINT_WARNING, "teleported into slime or lava at dest %s\n", exitName);

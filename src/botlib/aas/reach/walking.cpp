@@ -27,7 +27,8 @@ void CompareFloors(int fromFloor, int toFloor, Crossing& best) {
         const AasSegment points = AAS_EdgePoints(edge);
         const Vec3 middle = AAS_SegmentMiddle(points);
         const Vec3 outward = Normalized(Cross(points.from - points.to, AAS_FacePlaneOf(toFloor).normal));
-        best.prefer({edge, middle, middle, outward, middle.z + START_INSET * outward.z, Distance(points.from, points.to)});
+        best.prefer(
+            {edge, middle, middle, outward, middle.z + START_INSET * outward.z, Distance(points.from, points.to)});
     }
 }
 
@@ -71,7 +72,8 @@ bool AAS_CalcSwimReach(int from, int to) {
         const Vec3 middle = AAS_FaceMidpoint(face);
         if (!(AAS_ContentsAtPoint(middle) & LIQUID_CONTENTS)) continue;
         const uint16_t time = 1 + (AAS_VolumeOfArea(to) < MIN_EASY_SWIM_VOLUME ? TIGHT_SWIM_TIME : 0);
-        return AAS_AddReachLink(from, {to, std::abs(face), 0, middle, middle - 2 * AAS_InwardNormal(face), TT_SWIM, time});
+        return AAS_AddReachLink(from,
+                                {to, std::abs(face), 0, middle, middle - 2 * AAS_InwardNormal(face), TT_SWIM, time});
     }
     return false;
 }

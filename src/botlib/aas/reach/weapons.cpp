@@ -30,9 +30,18 @@ constexpr float SAFE_FALL_SPEED = 547.72253f;
 constexpr float MAX_ROCKET_JUMP_SPEED = 300;
 
 constexpr std::string_view PRIZED_ITEMS[] = {
-    "item_armor_body",  "item_armor_combat", "item_health_mega", "weapon_grenadelauncher", "weapon_rocketlauncher",
-    "weapon_lightning", "weapon_plasmagun",  "weapon_railgun",   "weapon_bfg",             "item_quad",
-    "item_regen",       "item_invulnerability",
+    "item_armor_body",
+    "item_armor_combat",
+    "item_health_mega",
+    "weapon_grenadelauncher",
+    "weapon_rocketlauncher",
+    "weapon_lightning",
+    "weapon_plasmagun",
+    "weapon_railgun",
+    "weapon_bfg",
+    "item_quad",
+    "item_regen",
+    "item_invulnerability",
 };
 constexpr int32_t SPAWNFLAG_FLOATING = 0x1;
 constexpr Bounds ITEM_BOX{Splat(-15), Splat(15)};
@@ -129,7 +138,8 @@ bool AAS_CalcWeaponJumpReach(int from, int to) {
         if (!AAS_FaceHasFlag(face, FACEFLAG_GROUND)) continue;
         const Vec3 goal = AAS_FaceMidpoint(face);
         if (goal.z < start->z + MIN_CLIMB || !RocketJumpArrives(*start, goal, to)) continue;
-        return AAS_AddReachLink(from, {to, 0, 0, *start, goal, TT_ROCKETJUMP, AAS_StoredTime(aasPhysics.rocketJumpTime)});
+        return AAS_AddReachLink(from,
+                                {to, 0, 0, *start, goal, TT_ROCKETJUMP, AAS_StoredTime(aasPhysics.rocketJumpTime)});
     }
     return false;
 }
