@@ -1,6 +1,10 @@
 """Seeds for the bot library's fuzzers."""
 
+import struct
+
 from seeding import write_seeds
+
+DEFAULT_TRAVEL_FLAGS = 0x11C0FBE
 
 
 def precompiler():
@@ -14,4 +18,71 @@ def precompiler():
     yield "{ name \"item\" keys {'a', 66} count TWO mins {-1, 2.5, 3} }\0TWO 2"
 
 
-write_seeds(precompiler=precompiler)
+def corridor_lumps():
+    """Three areas in a row along x, the middle one a portal, each with a floor and a face towards the next."""
+    planes = [(1, 0, 0, 100 * line, 0) for line in range(4)] + [(0, 0, 1, 0, 2)]
+    planes = [side for x, y, z, d, axis in planes for side in ((x, y, z, d, axis), (-x, -y, -z, -d, axis))]
+    vertexes = [(100 * line, y, 0) for line in range(4) for y in (0, 100)]
+    edges = [(0, 0), (0, 1), (2, 3), (4, 5), (6, 7), (1, 3), (3, 5), (5, 7), (0, 2), (2, 4), (4, 6)]
+    edge_index = [edge for n in range(3) for edge in (1 + n, 5 + n, -2 - n, -8 - n)] + [2, 3]
+    floors = [(8, 5, 4, 4 * n, n + 1, 0) for n in range(3)]
+    faces = [(0,) * 6, *floors, (2, 0, 1, 12, 2, 1), (4, 0, 1, 13, 3, 2)]
+    areas = [
+        (n + 1, count, first, 100 * n, 0, 0, 100 * n + 100, 100, 100, 100 * n + 50, 50, 50)
+        for n, (first, count) in enumerate([(0, 2), (2, 3), (5, 2)])
+    ]
+    settings = [(0,) * 7, (0, 1, 6, 1, 0, 1, 1), (8, 1, 6, -1, 0, 2, 2), (0, 1, 6, 2, 0, 1, 4)]
+    ways = [(2, 100, 2), (1, 100, 4), (3, 200, 7), (2, 200, 14)]
+    reachabilities = [(area, 4, 2, x, 50, 1, x + 5, 50, 9, kind, 10) for area, x, kind in ways]
+    return [
+        ("<2i6f", []),
+        ("<3f", vertexes),
+        ("<4fi", planes),
+        ("<2i", edges),
+        ("<i", [(edge,) for edge in edge_index]),
+        ("<6i", faces),
+        ("<i", [(face,) for face in (1, -4, 2, 4, -5, 3, 5)]),
+        ("<3i9f", [(0,) * 12, *areas]),
+        ("<7i", settings),
+        ("<3i6fiH2x", [(0,) * 11, *reachabilities]),
+        ("<3i", [(0, 0, 0), (8, 2, 0), (2, 3, -1), (4, -3, -2)]),
+        ("<5i", [(0,) * 5, (2, 1, 2, 1, 1)]),
+        ("<i", [(1,), (1,)]),
+        ("<4i", [(0,) * 4, (2, 2, 1, 0), (2, 2, 1, 1)]),
+    ]
+
+
+def pack_nav_file(lumps):
+    directory, body = b"", b""
+    for layout, records in lumps:
+        packed = b"".join(struct.pack(layout, *record) for record in records)
+        directory += struct.pack("<2i", 124 + len(body), len(packed))
+        body += packed
+    return b"EAAS" + struct.pack("<2i", 4, 0) + directory + body
+
+
+def nav_file():
+    """The corridor finished, without clusters, and without reachabilities too."""
+    lumps = corridor_lumps()
+    yield pack_nav_file(lumps)
+    lumps[11:] = [("", [])] * 3
+    yield pack_nav_file(lumps)
+    lumps[8] = ("<7i", [(*settings[:3], 0, 0, 0, 0) for settings in lumps[8][1]])
+    lumps[9] = ("", [])
+    yield pack_nav_file(lumps)
+
+
+def cache_record(kind, cluster, goal, times, exits):
+    head = struct.pack("<B3xf3i4fi40x", kind, 0, 88 + 3 * len(times), cluster, goal, 0, 0, 0, 1, DEFAULT_TRAVEL_FLAGS)
+    return head + struct.pack(f"<{len(times)}H8x", *times) + bytes(exits)
+
+
+def route_cache():
+    """For the map in route_cache.cpp: 9 area records, 4 clusters and 3 portals."""
+    portal_cache = cache_record(0, 3, 7, [0, 140, 54], [0, 1, 1])
+    area_caches = cache_record(1, 1, 3, [54, 11, 1], [0, 1, 0]) + cache_record(1, 2, 4, [1, 11, 11], [0, 0, 1])
+    yield b"MERC" + struct.pack("<7i", 2, 9, 4, 0, 0, 1, 2) + portal_cache + area_caches
+    yield b"MERC" + struct.pack("<7i", 2, 9, 4, 0, 0, 2, 0) + portal_cache * 2
+
+
+write_seeds(precompiler=precompiler, nav_file=nav_file, route_cache=route_cache)
