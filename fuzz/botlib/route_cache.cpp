@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     AAS_WriteRouteCacheFile();
     std::string input(AsText({data, size}));
-    if (size >= CRC_OFFSET + CRC_BYTES) input.replace(CRC_OFFSET, CRC_BYTES, host.files[CACHE_FILE], CRC_OFFSET, CRC_BYTES);
+    if (size >= CRC_OFFSET + CRC_BYTES)
+        input.replace(CRC_OFFSET, CRC_BYTES, host.files[CACHE_FILE], CRC_OFFSET, CRC_BYTES);
     host.files[CACHE_FILE] = input;
     if (!AAS_ReadRouteCacheFile() && AAS_CacheStats().bytes != 0) std::abort();
 

@@ -1,8 +1,6 @@
 // The fixture of the tests of the world, models and scenes.
 #pragma once
 
-#include <ostream>
-
 #include "core/cvar.h"
 #include "renderer/fixtures/scene_host.h"
 #include "renderer/fixtures/test_map.h"
@@ -10,10 +8,9 @@
 #include "renderer/world/surfaces.h"
 #include "renderer/world/world.h"
 #include "support/core_test.h"
+#include "support/print_vec3.h"
 
 using Names = std::vector<std::string>;
-
-inline void PrintTo(Vec3 v, std::ostream* out) { *out << '(' << v.x << ", " << v.y << ", " << v.z << ')'; }
 
 MATCHER_P2(IsNear, expected, tolerance, "") { return Distance(arg, expected) <= tolerance; }
 inline auto IsNear(Vec3 expected) { return IsNear(expected, 0.01); }

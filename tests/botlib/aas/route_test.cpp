@@ -159,8 +159,9 @@ TEST_F(Routing, ListsReachabilitiesByAreaAndByMover) {
     plan.reachabilities[6] = {.area = 2, .face = 0x20007, .travelType = TT_FUNCBOB};
     load(plan);
     const auto next = AAS_NextAreaReachability;
-    EXPECT_THAT((std::array{next(1, 0), next(3, 0), next(3, 2), next(3, 3), next(3, INT32_MAX), next(3, 1), next(6, 0)}),
-                ElementsAre(0, 2, 3, 0, 0, 0, 0));
+    EXPECT_THAT(
+        (std::array{next(1, 0), next(3, 0), next(3, 2), next(3, 3), next(3, INT32_MAX), next(3, 1), next(6, 0)}),
+        ElementsAre(0, 2, 3, 0, 0, 0, 0));
     EXPECT_EQ(host.takeOutput(),
               "Fatal: AAS_NextAreaReachability: reachnum < settings->firstreachableara"
               "Error: AAS_NextAreaReachability: areanum 6 out of range\n");

@@ -190,8 +190,8 @@ TEST_F(Space, AnEntityIsLinkedWhereAPlayerTouchesItForAsLongAsItIsUpdated) {
     EXPECT_THAT(areasOf(5), ElementsAre(1, 2, 6));
     EXPECT_THAT(areasOf(ENTITY_WORLD), IsEmpty());
 
-    const std::function<void()> absences[] = {[&] { api.BotUpdateEntity(6, nullptr); },
-                                              [&] { runFrame(), runFrame(); }, [&] { load(plan); }};
+    const std::function<void()> absences[] = {[&] { api.BotUpdateEntity(6, nullptr); }, [&] { runFrame(), runFrame(); },
+                                              [&] { load(plan); }};
     for (const auto& absence : absences) {
         absence();
         EXPECT_THAT(areasOf(6), IsEmpty());
@@ -210,9 +210,8 @@ TEST_F(Space, KeepsEachEntitysLastState) {
 
     load(plan);
     host.modelBounds = [](int model, Vec3 angles) { return Bounds{{}, {model + angles.y, 1, 1}}; };
-    bot_entity_update_t door = {.type = BOT_ENTITY_MOVER,
-                                .origin = {20, 20, 50},
-                                .traits = {.solidKind = BOT_SOLID_MODEL, .modelIndex = 7}};
+    bot_entity_update_t door = {
+        .type = BOT_ENTITY_MOVER, .origin = {20, 20, 50}, .traits = {.solidKind = BOT_SOLID_MODEL, .modelIndex = 7}};
     api.BotUpdateEntity(3, &door);
     runFrame(0.5f);
     EXPECT_EQ(AAS_EntityAfter(-5), 0);

@@ -159,6 +159,13 @@ TEST_F(NavFile, EveryNumberThatIndexesIsChecked) {
     }
 }
 
+TEST_F(NavFile, WithoutClustersItsOldClusterNumbersDoNotCount) {
+    plan.clusters.clear();
+    plan.settings[1].cluster = INT32_MIN;
+    load(plan);
+    EXPECT_NE(api.AAS_AreaTravelTime(1, std::nullopt, 5, TRAVELFLAGS_DEFAULT), 0);
+}
+
 TEST_F(NavFile, StatisticsAreShownOnceAndOnlyToDevelopers) {
     api.BotLibSetVar("showcacheupdates", "1");
     EXPECT_THAT(load(plan), Not(HasSubstr("cache updates")));

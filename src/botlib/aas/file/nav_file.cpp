@@ -69,6 +69,13 @@ bool ReadLump(HostFile& file, const aas_lump_entry_t& entry, AasLump<T>& lump) {
     return !file.failed();
 }
 
+/// In a file without clusters, whatever refers to them is left over from earlier ones.
+void ForgetClusters() {
+    aasworld.portals.clear();
+    aasworld.portalIndex.clear();
+    for (aas_area_settings_t& settings : aasworld.settings) settings.cluster = settings.numberInCluster = 0;
+}
+
 bool ReadLumps(HostFile& file, std::string_view path, const aas_file_header_t& header) {
     const bool allRead = ForEachLump([&](int number, auto& lump) {
         if (ReadLump(file, header.lumps[number], lump)) return true;
@@ -76,6 +83,7 @@ bool ReadLumps(HostFile& file, std::string_view path, const aas_file_header_t& h
         return false;
     });
     if (!allRead) return false;
+    if (aasworld.clusters.empty()) ForgetClusters();
 
     const auto badLump = AAS_FindBadLump();
     if (badLump) AAS_ReportError("aas file %s is damaged: bad %s\n", path, *badLump);

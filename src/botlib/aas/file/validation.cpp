@@ -54,11 +54,9 @@ bool CheckAreas() {
     });
 }
 
-/// Without clusters these numbers are calculated afresh before anything follows them.
 bool HasValidCluster(const aas_area_settings_t& settings) {
-    if (aasworld.clusters.empty()) return true;
     if (settings.cluster < 0) return aasworld.portals.has(-int64_t{settings.cluster});
-    return aasworld.clusters.has(settings.cluster) && aasworld.areas.has(settings.numberInCluster);
+    return RefersTo(aasworld.clusters, settings.cluster) && aasworld.areas.has(settings.numberInCluster);
 }
 
 /// The sum bounds the routing tables, which areas that shared their reachabilities could blow up.

@@ -89,9 +89,9 @@ bool BuildInAreaTimes() {
 
 bool BuildPortalWorstTimes() {
     if (!graph.portalWorstTimes.reset(aasworld.portals.size())) return false;
-    for (int portal = 1; portal < aasworld.portals.size(); ++portal) {
-        const int area = aasworld.portals[portal].area;
-        for (int exit = 0; area != 0 && exit < std::ssize(RoutedExits(area)); ++exit) {
+    for (int area = 1; area < aasworld.areas.size(); ++area) {
+        const int portal = -aasworld.settings[area].cluster;
+        for (int exit = 0; portal > 0 && exit < std::ssize(RoutedExits(area)); ++exit) {
             for (const uint16_t time : AAS_TimesToExit(area, exit)) {
                 graph.portalWorstTimes[portal] = std::max(graph.portalWorstTimes[portal], time);
             }
