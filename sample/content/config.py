@@ -37,7 +37,11 @@ bind F12 screenshotJPEG
 
 MATCH_CFG = """\
 // What the menu's "Play" starts.
+set bot_enable 1
 map yard
+addbot ada 2
+addbot brick 3
+addbot cog 2
 """
 
 

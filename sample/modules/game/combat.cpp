@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bots/driver.h"
 #include "game/players.h"
 #include "shared/angles.h"
 #include "shared/movement.h"
@@ -89,5 +90,6 @@ void Hurt(Player& victim, Player& attacker, int32_t damage) {
     const bool suicide = &victim == &attacker;
     SendCommand(EVERY_CLIENT, "print", victim.name, suicide ? Join("^7 gave up") : Join("^7 fell to ", attacker.name),
                 "\n");
+    if (!suicide) TellBotsOfKill(victim, attacker);
     Score(attacker, suicide ? -1 : 1);
 }

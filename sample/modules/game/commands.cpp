@@ -1,5 +1,6 @@
 #include "game/commands.h"
 
+#include "game/bots/driver.h"
 #include "game/combat.h"
 #include "game/players.h"
 
@@ -41,6 +42,13 @@ void Place() {
     PlacePlayer(*player, ReadVector(JoinArgs(2)), {0, ReadNumber(Arg(5)), 0});
 }
 
+void Fetch() {
+    const Player* player = PlayerByArg();
+    if (ArgCount() < 5 || !player || !SendForItem(*player, ReadVector(JoinArgs(2)))) {
+        Print("Usage: fetch <bot's player number> <x> <y> <z>, for the item nearest to there\n");
+    }
+}
+
 }  // namespace
 
 void RunClientCommand(Player& player) {
@@ -62,6 +70,10 @@ bool RunConsoleCommand() {
         ListPlayers();
     } else if (word == "place") {
         Place();
+    } else if (word == "addbot") {
+        AddBot();
+    } else if (word == "fetch") {
+        Fetch();
     } else {
         return false;
     }

@@ -6,5 +6,5 @@
 /// "say", "say_team", "tell" and "kill".
 void RunClientCommand(Player& player);
 
-/// "players" and "place". False for any other.
+/// "players", "place", "addbot" and "fetch". False for any other.
 bool RunConsoleCommand();

@@ -15,6 +15,12 @@ constexpr int32_t EVERY_CLIENT = -1;
 inline void RunCommand(execMode_t mode, const char* text) { Syscall(gameTrap_t::CommandText, mode, text); }
 inline int32_t VariableInteger(const char* name) { return Syscall(gameTrap_t::CvarInteger, name); }
 
+inline Text VariableText(const char* name) {
+    Text text;
+    Syscall(gameTrap_t::CvarString, name, text.buffer().data(), text.buffer().size());
+    return text;
+}
+
 inline void SetConfigstring(int32_t index, const Text& text) {
     Syscall(gameTrap_t::SetConfigstring, index, text.c_str());
 }

@@ -1,6 +1,7 @@
 // The sample game's rules, on the server: everyone against everyone with one weapon.
 #include <algorithm>
 
+#include "game/bots/driver.h"
 #include "game/combat.h"
 #include "game/commands.h"
 #include "game/map_entities.h"
@@ -27,15 +28,24 @@ void Init(int32_t time, uint32_t seed) {
     InitCombat();
     SpawnMapEntities();
     SetConfigstring(CONFIG_RESTART_TIME, {});
+    StartBots();
     MakeRoomForPlayers();
 }
 
 /// The server's picture of the world outlasts a restart in place.
 void Shutdown() {
+    StopBots();
     for (Entity& entity : AllEntities()) {
         ShutDoor(entity);
         Unlink(entity);
     }
+}
+
+/// Gives the reason for a refusal, or null.
+const char* Admit(Player& player, bool isBot) {
+    if (isBot && !AdoptBot(player)) return "cannot play on this map";
+    ConnectPlayer(player, isBot);
+    return nullptr;
 }
 
 void RunFrame(int32_t time) {
@@ -53,13 +63,14 @@ intptr_t ModuleMain(int32_t call, int32_t first, int32_t second, int32_t third) 
         case GAMEVM_INIT: Init(first, second); break;
         case GAMEVM_SHUTDOWN: Shutdown(); break;
         case GAMEVM_FRAME: RunFrame(first); break;
-        case GAMEVM_CONNECT_CLIENT: ConnectPlayer(level.players[first], third != 0); break;
+        case GAMEVM_CONNECT_CLIENT: return reinterpret_cast<intptr_t>(Admit(level.players[first], third != 0));
         case GAMEVM_ENTER_CLIENT: EnterPlayer(level.players[first]); break;
         case GAMEVM_CLIENT_INFO_CHANGED: AnnouncePlayer(level.players[first]); break;
         case GAMEVM_DROP_CLIENT: DropPlayer(level.players[first]); break;
         case GAMEVM_CLIENT_COMMAND: RunClientCommand(level.players[first]); break;
         case GAMEVM_CLIENT_MOVE: RunPlayerCommand(level.players[first]); break;
         case GAMEVM_CONSOLE_COMMAND: return RunConsoleCommand();
+        case GAMEVM_BOT_FRAME: RunBots(first); break;
         default: break;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bots/driver.h"
 #include "game/combat.h"
 #include "shared/motion.h"
 #include "shared/movement.h"
@@ -75,6 +76,7 @@ void EnterPlayer(Player& player) {
 }
 
 void DropPlayer(Player& player) {
+    ReleaseBot(player);
     player.connected = player.inWorld = false;
     Unlink(BodyOf(player));
     SetConfigstring(CONFIG_FIRST_PLAYER + player.number(), {});
