@@ -13,6 +13,11 @@
 #include "botlib/aas/route/routing.h"
 #include "botlib/aas/trace.h"
 #include "botlib/aas/world.h"
+#include "botlib/ai/move/direction.h"
+#include "botlib/ai/move/look_ahead.h"
+#include "botlib/ai/move/standing.h"
+#include "botlib/ai/move/state.h"
+#include "botlib/ai/move/travel.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/library.h"
@@ -72,6 +77,19 @@ constexpr botlib_api_t FUNCTIONS = {
     .BotInputEndFrame = BotInputEndFrame,
     .BotInputFetch = BotInputFetch,
     .BotInputClear = BotInputClear,
+
+    .BotClearMoveState = BotClearMoveState,
+    .BotTravelToGoal = BotTravelToGoal,
+    .BotTravelInDirection = BotTravelInDirection,
+    .BotClearAvoidReach = BotClearAvoidReach,
+    .BotClearLastAvoidReach = BotClearLastAvoidReach,
+    .BotCurrentReachArea = BotCurrentReachArea,
+    .BotMoveViewTarget = BotMoveViewTarget,
+    .BotVisiblePositionAhead = BotVisiblePositionAhead,
+    .BotNewMoveState = BotNewMoveState,
+    .BotDeleteMoveState = BotDeleteMoveState,
+    .BotSetupMoveState = BotSetupMoveState,
+    .BotMarkAvoidSpot = BotMarkAvoidSpot,
 
     .BotLibInitialize = BotLibInitialize,
     .BotLibTeardown = BotLibTeardown,

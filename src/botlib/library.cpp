@@ -4,6 +4,7 @@
 
 #include "botlib/aas/entities.h"
 #include "botlib/aas/lifecycle.h"
+#include "botlib/ai/move/settings.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/log.h"
@@ -20,11 +21,13 @@ using ModuleShutdown = void (*)();
 constexpr ModuleSetup MODULE_SETUPS[] = {
     AAS_WorldSetup,
     BotInputSetup,
+    BotMoveAISetup,
 };
 
 /// Each also works when its module was never set up.
 constexpr ModuleShutdown MODULE_SHUTDOWNS[] = {
-    AAS_WorldShutdown, BotInputShutdown, BotVar_FreeAll, Precomp_RemoveAllGlobalDefines, BotLog_Shutdown,
+    BotMoveAIShutdown, AAS_WorldShutdown, BotInputShutdown, BotVar_FreeAll, Precomp_RemoveAllGlobalDefines,
+    BotLog_Shutdown,
 };
 
 int TableSize(std::string_view variable, std::string_view defaultText) {
@@ -68,6 +71,7 @@ botlibError_t BotLoadMap(std::optional<std::string_view> mapName) {
     if (!RequireSetup("BotLoadMap")) return BOTERR_NOT_SETUP;
     BotPrint(BOTPRINT_MESSAGE, "------------ Map Loading ------------\n");
     if (const botlibError_t error = AAS_WorldLoadMap(mapName)) return error;
+    BotSetModelKinds();
     BotPrint(BOTPRINT_MESSAGE, "-------------------------------------\n");
     return BOTERR_NONE;
 }
