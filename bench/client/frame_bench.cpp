@@ -1,6 +1,8 @@
 // What a full snapshot costs from the packet to the module, against a frame of 8 ms; and the client's own frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "client/fixtures/test_client.h"
 #include "client/parse/message.h"
 #include "network/dispatch.h"
@@ -8,6 +10,8 @@
 namespace {
 
 constexpr double FRAME_SECONDS = 0.008;
+
+int64_t heapAllocations = 0;
 
 /// Every entity is in flight, and none has a baseline.
 TestSnapshot BusySnapshot(int32_t entities) {
@@ -47,11 +51,21 @@ void EmptyFrame(benchmark::State& state) {
     client.enterGame();
     fakeRenderer.recording = client.cgame.recording = client.ui.recording = false;
     networkHooks.sendDatagram = [](Bytes, const netAddr_t&) {};
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         clConn.lastPacketTime = cls.realtime;
         client.frame();
     }
+    const auto allocations = static_cast<double>(heapAllocations - allocationsBefore);
+    state.counters["allocations"] = allocations;
 }
 BENCHMARK(EmptyFrame);
 
 }  // namespace
+
+void* operator new(std::size_t size) {
+    ++heapAllocations;
+    return std::malloc(std::max<std::size_t>(size, 1));
+}
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }

@@ -24,6 +24,7 @@ std::string_view FS_HomeOrBasePath() { return FirstSet(fsVars.homePath, fsVars.b
 
 OSPath FS_MakeOSPath(std::string_view root, std::string_view gameDir, std::string_view gamePath) {
     FixedString<2 * MAX_OSPATH + 1> belowRoot;
+    gamePath = gamePath.substr(0, OSPath::capacity());  // A module's can be so long that formatting it is fatal.
     const int length = Com_sprintf(belowRoot, "\\%s%s%s", gameDir.empty() ? fsGameDir.view() : gameDir,
                                    gamePath.empty() ? "" : "\\", gamePath);
     std::ranges::replace(belowRoot.buffer().first(std::min<std::size_t>(length, belowRoot.capacity())), '/', '\\');

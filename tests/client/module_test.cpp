@@ -241,6 +241,10 @@ TEST_F(ModuleTest, TheMapAndTheTemporaryModelsCanBeTraced) {
     EXPECT_EQ(cgame.trap(82, Splat(-10), Splat(10)), CMH_CAPSULE);
 }
 
+TEST_F(ModuleTest, AnEndlessPathIsMerelyNotFound) {
+    EXPECT_EQ(ErrorFrom([&] { cgame.trap(cgameTrap_t::LoadCollisionMap, std::string(40'000, 'x')); })->kind, ERR_DROP);
+}
+
 TEST_F(ModuleTest, HiddenVariablesStayHidden) {
     Cvar_Get("secret", "42", CVAR_HIDDEN_FROM_MODULES | CVAR_TRANSIENT | CVAR_SERVERINFO);
     ui.trap(8, "shown", "1", CVAR_SERVERINFO);

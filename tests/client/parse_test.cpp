@@ -183,6 +183,19 @@ TEST_F(ParseTest, APureServerGetsItsProofAfterLoadingAndAfterAVideoRestart) {
     EXPECT_THAT(client.takeCommands(), ElementsAre("vdr", testing::StartsWith("cp 77 ")));
 }
 
+TEST_F(ParseTest, AnAutomaticRecordingGetsAHarmlessNameAndEndsWithItsLevel) {
+    RunConsole("cl_autoRecordDemo 1");
+    client.load({.configstrings = {{CONFIGSTRING_SERVERINFO, "\\mapname\\../a b;..c\\sv_allowDownload\\1"}}});
+    cls.servername = "[::1]:27960";
+    client.enterGame();
+    client.frame();
+    EXPECT_THAT(std::string(clConn.recordName), testing::MatchesRegex("demos/20............-.*"));
+    EXPECT_THAT(std::string(clConn.recordName), testing::EndsWith("-[._1].27960-a_b_._c"));
+    EXPECT_TRUE(clConn.demorecording);
+    client.load();
+    EXPECT_FALSE(clConn.demorecording);
+}
+
 TEST(PakSignature, NeedsALocalOrAnEndRecordAndTheSizeOfOne) {
     const auto accepts = [](const char* start, int size) {
         return CL_IsPakSignature(AsBytes(start + std::string(size - 4, ' ')));

@@ -104,6 +104,8 @@ void DrawAndShow() {
 
 void SCR_Init() {
     SCR_InitDebugGraph();
+    lastUpdateFrame = cls.framecount;
+    nextFullUpdate.reset();
     screenInitialized = true;
 }
 
