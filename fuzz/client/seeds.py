@@ -60,4 +60,13 @@ def server_messages():
     yield b"\6\0\0" + long(4) + b"\4\0PK\3\4" + end
 
 
-write_seeds(client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)
+def film():
+    chunk = lambda kind, data, argument=0: struct.pack("<HIH", kind, len(data), argument) + data
+    codebook = chunk(0x1002, bytes(range(2 * 6 + 2 * 4)), 0x0202)
+    frames = chunk(0x1011, b"\xe7\xe4" + bytes(range(20))) + chunk(0x1011, b"\x55\x55" + b"\x87" * 8, 0x01ff)
+    sound = chunk(0x1020, b"mono", 5) + chunk(0x1021, b"stereo", 0x8040)
+    yield chunk(0x1084, b"", 30) + sound + chunk(0x1001, struct.pack("<4H", 16, 16, 8, 4)) + codebook + chunk(0x1030, frames, 2)
+
+
+write_seeds(film=film,
+            client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)

@@ -8,6 +8,7 @@
 
 #include "api/files.h"
 #include "base/format.h"
+#include "platform/pipe.h"
 
 /// Opens the first file of that name in the search path. Handles into one archive share its reader, so that each open
 /// ends the reading of the last: ask for `ownReader` when other files are opened while this one is in use.
@@ -38,7 +39,7 @@ fsHandle_t FS_SV_FOpenFileWrite(std::string_view path);
 OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode);
 
 /// Starts `command` with the handle as its standard input, or gives 0. `name` is the file that it will write.
-fsHandle_t FS_PipeOpenWrite(std::string_view command, std::string_view name);
+fsHandle_t FS_PipeOpenWrite(const PipeCommand& command, std::string_view name);
 
 /// Waits for the program to end.
 void FS_PipeClose(fsHandle_t handle);

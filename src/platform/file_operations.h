@@ -17,9 +17,3 @@ int64_t Sys_TellStream(std::FILE* stream);
 
 /// Lets at least `count` streams be open at once, as far as the system allows.
 void Sys_RaiseStreamLimit(int count);
-
-/// Runs `command` in the system's shell and returns its binary standard input, or null.
-std::FILE* Sys_OpenPipe(std::string_view command);
-
-/// Waits for the program to end.
-void Sys_ClosePipe(std::FILE* pipe);

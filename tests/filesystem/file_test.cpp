@@ -183,10 +183,9 @@ TEST_F(Files, OfOneModuleAreNothingToAnother) {
 }
 
 TEST_F(Files, CanBePipedToAProgram) {
-    // Both systems' shells have a program that passes matching lines on, under different names.
+    // Both systems have a program that passes matching lines on, under different names.
     const bool isWindows = std::filesystem::path::preferred_separator == '\\';
-    const std::string command =
-        (isWindows ? "find \"e\" > \""s : "grep e > \""s) + disk.path("home/main/videos/out") + '"';
+    const PipeCommand command{{isWindows ? "find" : "grep"}, "e", disk.path("home/main/videos/out")};
     for (const bool closedByTeardown : {false, true}) {
         const fsHandle_t pipe = FS_PipeOpenWrite(command, "videos/out");
         FS_WriteFormatted(pipe, "frame %d\r\n", closedByTeardown);
@@ -286,7 +285,10 @@ struct Change {
 const Change CHANGES[] = {
     {"FS_FOpenFileWrite", false, [](const std::string& name) { FS_WriteFile(name, AsBytes("x")); }},
     {"FS_FOpenFileAppend", false, [](const std::string& name) { EXPECT_FALSE(FSH_FOpenFile(name, FSOM_APPEND)); }},
-    {"FS_PipeOpenWrite", false, [](const std::string& name) { EXPECT_EQ(FS_PipeOpenWrite("exit", name), 0); }},
+    {"FS_PipeOpenWrite", false,
+     [](const std::string& name) {
+         EXPECT_EQ(FS_PipeOpenWrite({{"sort"}, "none", InHomeGame("log")}, name), 0);
+     }},
     {"FS_HomeRemove", false, [](const std::string& name) { FS_HomeRemove(name); }},
     {"FS_SV_FOpenFileWrite", true, [](const std::string& name) { EXPECT_EQ(FS_SV_FOpenFileWrite("main/" + name), 0); }},
     {"FS_Remove", true, [](const std::string& name) { FS_Remove(InHomeGame(name)); }},

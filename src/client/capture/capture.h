@@ -5,6 +5,9 @@
 
 #include "base/bytes.h"
 
+/// A capture goes on in a new, numbered file before one would grow beyond this.
+inline int64_t aviFileSizeLimit = UINT32_MAX;
+
 /// Opens a capture into the file of this name, or through the encoder. False when that fails or one is open.
 bool CL_AviStart(std::string_view name, bool pipe);
 

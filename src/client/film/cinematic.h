@@ -3,6 +3,16 @@
 
 #include <string_view>
 
+enum cinFlags : int {
+    CINFLAG_SYSTEM = 1,  // The film has the whole screen, and the client is in `CONNSTATE_CINEMATIC`.
+    CINFLAG_LOOP = 2,
+    CINFLAG_HOLD = 4,  // The last frame stays.
+    CINFLAG_SILENT = 8,
+    CINFLAG_SHADER = 16,  // It plays on a surface, and waits while that is not seen.
+};
+
+enum cinStatus : int { CINSTATUS_IDLE, CINSTATUS_PLAYING, CINSTATUS_STOPPED };
+
 /// A handle, or -1. The rectangle is on the virtual screen.
 int CIN_PlayCinematic(std::string_view name, int x, int y, int width, int height, int flags);
 

@@ -64,7 +64,7 @@ OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode) {
     Com_RaiseError(ERR_FATAL, "FSH_FOpenFile: bad mode %i", mode);
 }
 
-fsHandle_t FS_PipeOpenWrite(std::string_view command, std::string_view name) {
+fsHandle_t FS_PipeOpenWrite(const PipeCommand& command, std::string_view name) {
     FS_RequireReady();
     const OSPath osPath = VettedGameFile("FS_PipeOpenWrite", name);
     const fsHandle_t handle = FS_HandleForFile();

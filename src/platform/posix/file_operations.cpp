@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 
 #include "platform/posix/system_path.h"
@@ -25,11 +24,3 @@ void Sys_RaiseStreamLimit(int count) {
     limit.rlim_cur = std::clamp<rlim_t>(count, limit.rlim_cur, limit.rlim_max);
     setrlimit(RLIMIT_NOFILE, &limit);
 }
-
-std::FILE* Sys_OpenPipe(std::string_view command) {
-    // A program that ends early must fail our writes, not end us too.
-    std::signal(SIGPIPE, SIG_IGN);
-    return popen(std::string(command).c_str(), "w");
-}
-
-void Sys_ClosePipe(std::FILE* pipe) { pclose(pipe); }

@@ -17,7 +17,3 @@ int64_t Sys_TellStream(std::FILE* stream) { return ftello64(stream); }
 void Sys_RaiseStreamLimit(int count) {
     if (_getmaxstdio() < count) _setmaxstdio(count);
 }
-
-std::FILE* Sys_OpenPipe(std::string_view command) { return _popen(std::string(command).c_str(), "wb"); }
-
-void Sys_ClosePipe(std::FILE* pipe) { _pclose(pipe); }
