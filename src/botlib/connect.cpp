@@ -13,11 +13,24 @@
 #include "botlib/aas/route/routing.h"
 #include "botlib/aas/trace.h"
 #include "botlib/aas/world.h"
+#include "botlib/ai/character/cache.h"
+#include "botlib/ai/character/values.h"
+#include "botlib/ai/chat/chat_state.h"
+#include "botlib/ai/chat/speech.h"
+#include "botlib/ai/chat/synonyms.h"
+#include "botlib/ai/chat/templates.h"
+#include "botlib/ai/goals/avoidance.h"
+#include "botlib/ai/goals/choice.h"
+#include "botlib/ai/goals/item_tracking.h"
+#include "botlib/ai/goals/map_spots.h"
+#include "botlib/ai/goals/stack.h"
 #include "botlib/ai/move/direction.h"
 #include "botlib/ai/move/look_ahead.h"
 #include "botlib/ai/move/standing.h"
 #include "botlib/ai/move/state.h"
 #include "botlib/ai/move/travel.h"
+#include "botlib/ai/weapons/weapons.h"
+#include "botlib/ai/weights/evolution.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/library.h"
@@ -78,6 +91,65 @@ constexpr botlib_api_t FUNCTIONS = {
     .BotInputFetch = BotInputFetch,
     .BotInputClear = BotInputClear,
 
+    .BotCharacterLoad = BotCharacterLoad,
+    .BotCharacterRelease = BotCharacterRelease,
+    .BotCharFloat = BotCharFloat,
+    .BotCharFloatBounded = BotCharFloatBounded,
+    .BotCharInt = BotCharInt,
+    .BotCharIntBounded = BotCharIntBounded,
+    .BotCharString = BotCharString,
+
+    .BotNewChatState = BotNewChatState,
+    .BotDeleteChatState = BotDeleteChatState,
+    .BotAddConsoleMessage = BotAddConsoleMessage,
+    .BotDropConsoleMessage = BotDropConsoleMessage,
+    .BotPeekConsoleMessage = BotPeekConsoleMessage,
+    .BotConsoleMessageCount = BotConsoleMessageCount,
+    .BotComposeInitialChat = BotComposeInitialChat,
+    .BotInitialChatCount = BotInitialChatCount,
+    .BotComposeReplyChat = BotComposeReplyChat,
+    .BotPendingChatLength = BotPendingChatLength,
+    .BotSendChat = BotSendChat,
+    .BotTakeChatMessage = BotTakeChatMessage,
+    .BotFindSubstring = BotFindSubstring,
+    .BotMatchTemplates = BotMatchTemplates,
+    .BotMatchVariable = BotMatchVariable,
+    .BotCollapseWhiteSpace = BotCollapseWhiteSpace,
+    .BotSubstituteSynonyms = BotSubstituteSynonyms,
+    .BotReadChatFile = BotReadChatFile,
+    .BotAssignChatGender = BotAssignChatGender,
+    .BotAssignChatName = BotAssignChatName,
+
+    .BotClearGoalState = BotClearGoalState,
+    .BotClearAvoidGoals = BotClearAvoidGoals,
+    .BotCancelAvoidGoal = BotCancelAvoidGoal,
+    .BotStackGoal = BotStackGoal,
+    .BotUnstackGoal = BotUnstackGoal,
+    .BotClearGoalStack = BotClearGoalStack,
+    .BotLogAvoidGoals = BotLogAvoidGoals,
+    .BotLogGoalStack = BotLogGoalStack,
+    .BotItemGoalName = BotItemGoalName,
+    .BotTopGoal = BotTopGoal,
+    .BotGoalBelowTop = BotGoalBelowTop,
+    .BotPickLongTermGoal = BotPickLongTermGoal,
+    .BotPickNearbyGoal = BotPickNearbyGoal,
+    .BotGoalTouched = BotGoalTouched,
+    .BotItemGoalMissingInView = BotItemGoalMissingInView,
+    .BotFindLevelItemGoal = BotFindLevelItemGoal,
+    .BotNextCampSpot = BotNextCampSpot,
+    .BotFindMapLocation = BotFindMapLocation,
+    .BotAvoidGoalTimeLeft = BotAvoidGoalTimeLeft,
+    .BotAvoidGoalFor = BotAvoidGoalFor,
+    .BotSetupLevelItems = BotSetupLevelItems,
+    .BotRefreshLevelItems = BotRefreshLevelItems,
+    .BotReadItemWeights = BotReadItemWeights,
+    .BotDropItemWeights = BotDropItemWeights,
+    .BotCrossGoalWeights = BotCrossGoalWeights,
+    .BotStoreGoalWeights = BotStoreGoalWeights,
+    .BotMutateGoalWeights = BotMutateGoalWeights,
+    .BotNewGoalState = BotNewGoalState,
+    .BotDeleteGoalState = BotDeleteGoalState,
+
     .BotClearMoveState = BotClearMoveState,
     .BotTravelToGoal = BotTravelToGoal,
     .BotTravelInDirection = BotTravelInDirection,
@@ -90,6 +162,14 @@ constexpr botlib_api_t FUNCTIONS = {
     .BotDeleteMoveState = BotDeleteMoveState,
     .BotSetupMoveState = BotSetupMoveState,
     .BotMarkAvoidSpot = BotMarkAvoidSpot,
+
+    .BotBestFightWeapon = BotBestFightWeapon,
+    .BotWeaponInfo = BotWeaponInfo,
+    .BotReadWeaponWeights = BotReadWeaponWeights,
+    .BotNewWeaponState = BotNewWeaponState,
+    .BotDeleteWeaponState = BotDeleteWeaponState,
+    .BotClearWeaponState = BotClearWeaponState,
+    .GeneticParentsAndChildSelection = GeneticParentsAndChildSelection,
 
     .BotLibInitialize = BotLibInitialize,
     .BotLibTeardown = BotLibTeardown,

@@ -4,7 +4,12 @@
 
 #include "botlib/aas/entities.h"
 #include "botlib/aas/lifecycle.h"
+#include "botlib/ai/character/cache.h"
+#include "botlib/ai/chat/chat_state.h"
+#include "botlib/ai/goals/goal_state.h"
+#include "botlib/ai/goals/item_tracking.h"
 #include "botlib/ai/move/settings.h"
+#include "botlib/ai/weapons/weapons.h"
 #include "botlib/host.h"
 #include "botlib/input.h"
 #include "botlib/log.h"
@@ -19,14 +24,13 @@ using ModuleShutdown = void (*)();
 
 /// A setup may follow a failed one without a shutdown between them, so each replaces what it finds.
 constexpr ModuleSetup MODULE_SETUPS[] = {
-    AAS_WorldSetup,
-    BotInputSetup,
-    BotMoveAISetup,
+    AAS_WorldSetup, BotInputSetup, BotWeaponAISetup, BotGoalAISetup, BotChatSetup, BotMoveAISetup,
 };
 
 /// Each also works when its module was never set up.
 constexpr ModuleShutdown MODULE_SHUTDOWNS[] = {
-    BotMoveAIShutdown, AAS_WorldShutdown, BotInputShutdown, BotVar_FreeAll, Precomp_RemoveAllGlobalDefines,
+    BotChatShutdown,      BotMoveAIShutdown, BotGoalAIShutdown, BotWeaponAIShutdown, BotWeightFilesShutdown,
+    BotCharactersFreeAll, AAS_WorldShutdown, BotInputShutdown,  BotVar_FreeAll,      Precomp_RemoveAllGlobalDefines,
     BotLog_Shutdown,
 };
 
@@ -71,6 +75,7 @@ botlibError_t BotLoadMap(std::optional<std::string_view> mapName) {
     if (!RequireSetup("BotLoadMap")) return BOTERR_NOT_SETUP;
     BotPrint(BOTPRINT_MESSAGE, "------------ Map Loading ------------\n");
     if (const botlibError_t error = AAS_WorldLoadMap(mapName)) return error;
+    BotSetupLevelItems();
     BotSetModelKinds();
     BotPrint(BOTPRINT_MESSAGE, "-------------------------------------\n");
     return BOTERR_NONE;

@@ -7,7 +7,7 @@ namespace {
 constexpr int32_t MOVEFLAGS_FROM_GAME =
     MOVEFLAG_ONGROUND | MOVEFLAG_WATERJUMP | MOVEFLAG_TELEPORTED | MOVEFLAG_GRAPPLEPULL | MOVEFLAG_WALK;
 
-BotStateTable<bot_move_state_t> states("move");
+BotStateTable<bot_move_state_t> states{"move state handle %d out of range\n", "invalid move state %d\n"};
 
 }  // namespace
 
