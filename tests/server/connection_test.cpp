@@ -89,10 +89,12 @@ TEST_F(ConnectionTest, ABadRequestIsRefusedButNotWithoutLimit) {
     for (const auto& [userinfo, refusal] : cases)
         EXPECT_EQ(connectRaw(ann.address, userinfo), "print\n" + refusal + '\n');
 
-    // Only a long address outgrows the room that the handshake's own keys leave.
+    // Only a long address with a short challenge outgrows the room that the handshake's own keys leave.
     const netAddr_t neighbour = AddressOf("[fe80:1111:2222:3333:4444:5555:6666:7777]:1");
     Cvar_ForceSet("sv_clientTLD", "1");
-    std::string full = "challenge\\" + challengeFor(neighbour) + "\\protocol\\71\\zxport\\1\\x\\";
+    std::string shortChallenge;
+    while ((shortChallenge = challengeFor(neighbour)).size() > 9) server.clock.advance(20'000);
+    std::string full = "challenge\\" + shortChallenge + "\\protocol\\71\\zxport\\1\\x\\";
     full.resize(1014, 'x');
     EXPECT_THAT(connectRaw(neighbour, full), StartsWith("print\nUserinfo string length exceeded."));
 

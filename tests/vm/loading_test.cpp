@@ -182,15 +182,19 @@ TEST_F(Loading, PrefersALibraryOnlyWhenItIsAllowedAndComplete) {
 
 TEST_F(Loading, ARunningModuleIsFreedOnlyByForceAndNeverReturnedTo) {
     host.installPrograms();
-    host.onSyscall = [](const SyscallArgs&) { return VM_FreeAll(), 0; };
     for (const Runner runner : {Runner::Native, Runner::Interpreted, Runner::Compiled}) {
         SCOPED_TRACE(runner);
         vmInstance_t* vm = host.load(runner);
+        host.onSyscall = [](const SyscallArgs&) { return VM_FreeAll(), 0; };
         EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::Relay); }), FatalError("VM_Free(zxgame) on running vm"));
-        VM_ForceFreeBegin();
+        host.onSyscall = [](const SyscallArgs&) {
+            VM_ForceFreeBegin();
+            VM_FreeAll();
+            VM_ForceFreeEnd();
+            return 0;
+        };
         EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::Relay); }),
                   DropError("VM_Dispatch: the module was unloaded while it was running"));
-        VM_ForceFreeEnd();
         EXPECT_THAT(TakeOutput(), HasSubstr("forcefully unloading zxgame vm\n"));
         EXPECT_TRUE(!vm->inUse() && vm->callDepth == 0 && vm->programStack == 0);
     }
