@@ -92,7 +92,7 @@ void CompleteFile() {
     AppendIndex();
     FS_HomeRemove(avi.indexName());
     avi.summary.riffSize = static_cast<uint32_t>(avi.fileSize - CHUNK_HEADER_SIZE);
-    FS_Seek(avi.file, 0, FSSEEK_START);
+    avi.failed |= FS_Seek(avi.file, 0, FSSEEK_START) != 0;
     Write(avi.file, Avi_BuildHeader(avi.summary));
     FS_CloseHandle(std::exchange(avi.file, 0));
 }

@@ -12,11 +12,10 @@ namespace {
 constexpr int EMPTY_TRANSFERS_TO_GIVE_UP = 2;
 
 /// Calls `fread` or `fwrite` until all is moved or nothing moves any more, and returns the count.
-template <typename Element, typename Function>
-std::size_t Transfer(Function move, std::span<Element> bytes, std::FILE* stream) {
+std::size_t ReadPatiently(MutableBytes bytes, std::FILE* stream) {
     std::size_t done = 0;
     for (int emptyTransfers = 0; done < bytes.size() && emptyTransfers < EMPTY_TRANSFERS_TO_GIVE_UP;) {
-        const std::size_t moved = move(&bytes[done], 1, bytes.size() - done, stream);
+        const std::size_t moved = std::fread(&bytes[done], 1, bytes.size() - done, stream);
         if (moved == 0) ++emptyTransfers;
         done += moved;
     }
@@ -43,13 +42,14 @@ int32_t FS_Read(MutableBytes buffer, fsHandle_t handle) {
     const fsOpenFile_t* file = FS_FindOpenFile(handle);
     if (!file) return 0;
     if (file->inArchive()) return FS_ReadArchiveFile(handle, buffer);
-    return static_cast<int32_t>(Transfer(std::fread, buffer, file->stream));
+    return static_cast<int32_t>(ReadPatiently(buffer, file->stream));
 }
 
 int32_t FS_Write(Bytes data, fsHandle_t handle) {
     FS_RequireReady();
     std::FILE* stream = FS_FileForHandle(handle);
-    if (Transfer(std::fwrite, data, stream) < data.size()) {
+    // Never tried again: a stream whose flush failed drops its buffer and would accept the rest as if all were well.
+    if (!data.empty() && std::fwrite(data.data(), 1, data.size(), stream) < data.size()) {
         Com_Print("FS_Write: 0 bytes written\n");
         return 0;
     }
