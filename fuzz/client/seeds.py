@@ -1,6 +1,8 @@
 """Seeds for the client's fuzzers."""
 
+import io
 import struct
+import zipfile
 
 from seeding import BUFFER, call, data, word, write_seeds
 
@@ -68,5 +70,39 @@ def film():
     yield chunk(0x1084, b"", 30) + sound + chunk(0x1001, struct.pack("<4H", 16, 16, 8, 4)) + codebook + chunk(0x1030, frames, 2)
 
 
-write_seeds(film=film,
+def demo_file():
+    """The fuzzer codes the messages, and opens the demo with a gamestate."""
+    for messages in server_messages():
+        for flags in range(4):
+            yield bytes([flags]) + messages
+    yield b"\4" + long(1) + long(3) + b"abc" + long(-1) + long(-1)
+
+
+def browser_answers():
+    def answer(kind, text):
+        return struct.pack("<BH", kind, len(text)) + text
+
+    servers = b"".join(b"\\\xcb\0\x71" + bytes([host]) + b"\x6d\x38" for host in range(1, 40))
+    info = answer(2, b"\\protocol\\71\\hostname\\a\\clients\\2\0hello\n")
+    yield answer(0, servers + b"\\EOT\0\0\0") + info
+    yield answer(1, b"/" + bytes(range(18)) + servers + b"\\EOT\0\0\0")
+    yield info + answer(3, b'\\mapname\\yard\n1 20 "Ada"\n')
+
+
+def download_messages():
+    def block(number, chunk, size=None):
+        return b"\6" + struct.pack("<H", number) + (b"" if size is None else long(size)) \
+            + struct.pack("<H", len(chunk)) + chunk + b"\x08\xff"
+
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w") as writer:
+        writer.writestr(zipfile.ZipInfo("extra.txt"), "extra")
+    whole = archive.getvalue()
+    first = block(0, whole[:50], len(whole))
+    yield b"game/extra\xff" + first + first + block(1, whole[50:]) + block(2, b"")
+    yield b"game/a@game/b.cfg ../c\xff" + first
+    yield b"other/extra\xff\6\0\0" + long(-1) + b"no\0\x08\xff"
+
+
+write_seeds(film=film, demo_file=demo_file, browser_answers=browser_answers, download_messages=download_messages,
             client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)

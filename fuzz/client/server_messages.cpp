@@ -1,24 +1,11 @@
 // Any stream of messages from a server, with a module that takes all they hold. The worst outcome allowed is a drop.
 //
-// An input spells the messages before their Huffman coding. A byte stands for itself, but for the two below.
+// An input is a run of spelled messages.
 #include "client/cgame/services.h"
 #include "shared_client.h"
+#include "spelling.h"
 
 namespace {
-
-constexpr uint8_t ODD_BITS = 0xFE;  // Then a width and a value.
-constexpr uint8_t END_OF_MESSAGE = 0xFF;
-
-void Spell(ByteReader& input, ServerMessage& message) {
-    for (uint8_t byte; !input.atEnd() && (byte = input.u8()) != END_OF_MESSAGE;) {
-        if (byte == ODD_BITS) {
-            const int width = 1 + input.u8() % 16;
-            message.bits(input.u16(), width);
-        } else {
-            message.bits(byte);
-        }
-    }
-}
 
 int32_t TakeEverything(const ModuleCall& call) {
     static cgSnapshot_t snapshot;

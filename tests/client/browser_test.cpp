@@ -82,15 +82,17 @@ TEST_F(BrowserTest, MastersAreAskedInTheFormThatTheirFamilyKnows) {
     RunConsole("set net_enabled 2; globalservers 5 71 ffa");
     EXPECT_THAT(sent(), ElementsAre("[2001:db8::1]:7 getserversExt Vexor3Arena 71 ipv6 ffa"));
 
+    Cvar_ForceSet("sv_master3", "[:x:]");
     const std::pair<const char*, const char*> refusals[] = {
         {"globalservers 1", "usage: globalservers <master# 0-5>"},
         {"globalservers 6 71", "usage:"},
         {"globalservers -1 71", "usage:"},
         {"globalservers 1 71", "No master server address given."},
-        {"set sv_master1 [:x:]; globalservers 1 71", "could not resolve address of master [:x:]"},
-        {"set sv_master1 \"\"; set sv_master2 \"\"; set sv_master5 \"\"; globalservers 0 71", "No master server addresses."},
+        {"globalservers 3 71", "could not resolve address of master [:x:]"},
     };
     for (const auto& [line, message] : refusals) EXPECT_THAT(RunConsole(line), HasSubstr(message));
+    for (const char* name : {"sv_master2", "sv_master3", "sv_master5"}) Cvar_ForceSet(name, "");
+    EXPECT_THAT(RunConsole("globalservers 0 71"), HasSubstr("No master server addresses."));
     EXPECT_THAT(sent(), IsEmpty());
 }
 

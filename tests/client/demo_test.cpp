@@ -29,10 +29,11 @@ std::string Opening(int32_t sequence = 0) { return Record(sequence, ServerMessag
 
 /// Everything that a module could learn from a snapshot.
 std::string Describe(const TestSnapshot& frame) {
-    std::string text = "snapshot " + std::to_string(frame.serverTime) + " " + std::to_string(frame.flags) + " ";
-    text.append(AsText(frame.areaMask)).append(AsText(BytesOf(frame.ps)));
-    for (const entityState_t& entity : frame.entities) text += AsText(BytesOf(entity));
-    return text;
+    std::string contents(AsText(frame.areaMask));
+    contents += AsText(BytesOf(frame.ps));
+    for (const entityState_t& entity : frame.entities) contents += AsText(BytesOf(entity));
+    return std::string(Com_FormatTemp("time %i, flags %i, %i entities, hash %x", frame.serverTime, frame.flags,
+                                      frame.entities.size(), std::hash<std::string>()(contents)));
 }
 
 std::string DescribeNewestSnapshot() {
@@ -57,6 +58,8 @@ TestSnapshot FrameOfGame(int32_t number) {
 
 class DemoTest : public ClientTest {
 protected:
+    DemoTest() { client.files.write("maps/yard.bsp", "or playback would wait for a download"); }
+
     /// Records a game of 60 frames as "game", and returns the snapshots and commands that the demo must hold.
     std::vector<std::string> recordGame(bool legacy = false) {
         TestGamestate state;

@@ -231,6 +231,8 @@ TEST_F(DownloadTest, AMissingMapIsAskedForOncePerConnection) {
     client.connect();
     client.load(state);
     EXPECT_TRUE(CL_MapDownloadAwaited());
+    RunConsole("disconnect");
+    EXPECT_FALSE(CL_MapDownloadActive());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ from pathlib import Path
 
 import pytest
 
+from harness.client import CLIENT
 from harness.engine import Build, Engine
 
 
@@ -39,3 +40,15 @@ def start(build, home):
     """Starts engines (see `Engine`), and ends those still running when the test does."""
     with ExitStack() as engines:
         yield lambda *commands, home=home, **options: engines.enter_context(Engine(build, home, *commands, **options))
+
+
+@pytest.fixture
+def start_client(start):
+    return lambda *commands, **variables: start(*commands, "echo started", **{**CLIENT, **variables})
+
+
+@pytest.fixture
+def running():
+    """Starts workers, such as peers and relays, and ends them with the test."""
+    with ExitStack() as workers:
+        yield workers.enter_context

@@ -4,11 +4,9 @@ import re
 
 import pytest
 
+from harness.client import DISCONNECTED, IN_GAME, await_state
 from harness.engine import wait_until
 from peer.relay import Relay
-
-CLIENT = {"dedicated": 0, "viewlog": 1, "r_fullscreen": 0, "r_mode": 0, "com_maxfps": 30, "s_initsound": 0}
-DISCONNECTED, IN_GAME = 1, 8
 
 
 class LegacyRelay(Relay):
@@ -21,19 +19,10 @@ class LegacyRelay(Relay):
 
 
 @pytest.fixture
-def start_client(start):
-    return lambda *commands, **variables: start(*commands, "echo started", **{**CLIENT, **variables})
-
-
-@pytest.fixture
 def server(start, tmp_path):
     engine = start("map yard", "echo serving", home=tmp_path / "server")
     engine.expect("serving\n")
     return engine
-
-
-def await_state(client, state):
-    wait_until(lambda: f"state: {state}\n" in client.run("clientinfo"), lambda: f"state {state}:\n{client.output()[-3000:]}")
 
 
 def expect_to_be_seen_moving(server, client, yaw):

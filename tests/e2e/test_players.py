@@ -4,7 +4,6 @@ import random
 import re
 import select
 import zipfile
-from contextlib import ExitStack
 
 import pytest
 
@@ -19,13 +18,6 @@ BAD_LINE = {"loss": 0.2, "repeats": 0.15, "reordering": 0.15}
 FIRST_PLAYER_STRING = 32
 ATTACK = 1
 BEAM = 1
-
-
-@pytest.fixture
-def running():
-    """Starts clients and relays, and ends them with the test."""
-    with ExitStack() as workers:
-        yield workers.enter_context
 
 
 @pytest.fixture

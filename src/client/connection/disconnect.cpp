@@ -6,6 +6,7 @@
 #include "client/connection/connection.h"
 #include "client/connection/reliable.h"
 #include "client/demo/recording.h"
+#include "client/download/map.h"
 #include "client/download/sequence.h"
 #include "client/film/cinematic.h"
 #include "client/hooks.h"
@@ -37,6 +38,7 @@ void CloseFiles() {
     if (clConn.demorecording) CL_StopRecord_f();
     FS_CloseHandle(std::exchange(clConn.demofile, 0));
     CL_AbortServerDownload();
+    CL_CancelInteractiveMapDownload();  // It would report to whichever server or demo comes next.
 }
 
 void FinishCapture() {
