@@ -9,9 +9,10 @@ using namespace std::string_literals;
 using enum uiTrap_t;
 
 constexpr std::string_view MASTER = "198.51.100.9:27950";
-constexpr std::string_view INFO = "infoResponse\n\\protocol\\71\\hostname\\Yard\\mapname\\yard\\clients\\3"
-                                  "\\sv_maxclients\\8\\game\\pelvar\\gametype\\4\\minping\\5\\maxping\\250"
-                                  "\\punkbuster\\6\\g_needpass\\1\\g_humanplayers\\2";
+constexpr std::string_view INFO =
+    "infoResponse\n\\protocol\\71\\hostname\\Yard\\mapname\\yard\\clients\\3"
+    "\\sv_maxclients\\8\\game\\pelvar\\gametype\\4\\minping\\5\\maxping\\250"
+    "\\punkbuster\\6\\g_needpass\\1\\g_humanplayers\\2";
 
 std::string Host(int number) { return "10.0." + std::to_string(number / 256) + "." + std::to_string(number % 256); }
 std::string Server(int number) { return Host(number) + ":27960"; }
@@ -39,7 +40,8 @@ protected:
 
     std::vector<std::string> addresses(ServerSource source) {
         std::vector<std::string> all;
-        for (int index = 0; index < ui.trap(ServerCount, source); ++index) all.push_back(text(ServerAddress, source, index));
+        for (int index = 0; index < ui.trap(ServerCount, source); ++index)
+            all.push_back(text(ServerAddress, source, index));
         return all;
     }
 
@@ -266,7 +268,9 @@ TEST_F(BrowserTest, StatusIsPolledByTheMenu) {
 }
 
 TEST_F(BrowserTest, TheMenuEditsAndSortsLists) {
-    const auto add = [&](int32_t source, const std::string& address) { return ui.trap(AddServer, source, "x", address); };
+    const auto add = [&](int32_t source, const std::string& address) {
+        return ui.trap(AddServer, source, "x", address);
+    };
     EXPECT_EQ(add(SOURCE_FAVORITES, "[:x:]"), -1);
     EXPECT_EQ(add(4, Host(1)), -1);
     for (int number = 0; number < 127; ++number) EXPECT_EQ(add(SOURCE_FAVORITES, Host(number)), 1);

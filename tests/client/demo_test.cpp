@@ -218,8 +218,10 @@ TEST_F(DemoTest, DemosAreFoundByProtocolAndInArchives) {
 
 TEST_F(DemoTest, CompletionOffersOnlyDemos) {
     FS_ConnectToCore();
-    for (const char* name : {"game.dm_68", "game.dm_72", "game.tmp"}) client.files.write("demos/" + std::string(name), "");
-    for (const auto& [typed, completed] : {std::pair{"\\demo g", "\\demo game.dm_68"}, {"\\record g", "\\record game"},
+    for (const char* name : {"game.dm_68", "game.dm_72", "game.tmp"})
+        client.files.write("demos/" + std::string(name), "");
+    for (const auto& [typed, completed] : {std::pair{"\\demo g", "\\demo game.dm_68"},
+                                           {"\\record g", "\\record game"},
                                            {"\\rcon stoprec", "\\rcon stoprecord"}}) {
         editLine_t line{};
         line.buffer = typed;

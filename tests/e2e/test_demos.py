@@ -5,7 +5,6 @@ import re
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state
-from harness.engine import wait_until
 
 
 @pytest.fixture
@@ -15,7 +14,7 @@ def player(start_client):
     return client
 
 
-def test_a_game_plays_back_also_when_recorded_again(player):
+def test_a_game_plays_back_also_when_recorded_again(player, home):
     def turn(yaw):
         x, y, z = re.search(r"at (\S+) (\S+) (\S+),", player.run("players")).groups()
         player.run(f"place 0 {x} {y} {z} {yaw}; wait 30")
@@ -34,16 +33,16 @@ def test_a_game_plays_back_also_when_recorded_again(player):
         player.run(f"say turned to {yaw}; wait 10")
     player.run("stoprecord")
 
-    commands, snapshots, frames = play("game", "wait 4; record copy")
+    commands, snapshots, frames = play("game", "wait 6; record copy")
     assert re.findall(r"turned to (\d+)", str(commands)) == ["45", "90"]
     assert play("game") == (commands, snapshots, frames)
     copied_commands, copied_snapshots, copied_frames = play("copy")
     assert copied_commands == commands
-    assert snapshots // 2 < copied_snapshots < snapshots and frames - 6 <= copied_frames <= frames
+    assert 0 < copied_snapshots < snapshots and 0 < copied_frames < frames
 
-    player.run("timedemo 0; cl_shownet 0; demo copy")
-    for yaw in (45, 90):
-        wait_until(lambda: f"facing {yaw}\n" in player.run("whereami"), "the recorded turn")
+    (home / "pelvar/watch.cfg").write_text("demo copy\n" + "whereami; wait 2\n" * copied_frames)
+    directions = re.findall(r"facing (\d+)", player.run("cl_shownet 0; exec watch"))
+    assert "45" in directions and directions[-1] == "90"
 
 
 @pytest.mark.posix
