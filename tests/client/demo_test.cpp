@@ -248,9 +248,18 @@ TEST_F(DemoTest, ADamagedDemoEndsWithItsMessage) {
     }
 }
 
-TEST_F(DemoTest, VideoNeedsADemo) {
+TEST_F(DemoTest, AVideoNeedsADemoAndTakesTheFirstFreeName) {
     client.enterGame();
     EXPECT_EQ(RunConsole("video-pipe"), "The video-pipe command can only be used when playing back demos\n");
+
+    client.files.write("demos/a.dm_68", Opening());
+    client.files.write("videos/video0000.avi", "old");
+    RunConsole("demo a; video; video ignored");
+    EXPECT_EQ(clConn.videoName, "videos/video0001");
+    RunConsole("stopvideo; video clip.mkv; stopvideo");
+    EXPECT_EQ(client.files.read("videos/video0000.avi"), "old");
+    EXPECT_TRUE(client.files.read("videos/video0001.avi") && client.files.read("videos/clip.mkv.avi"));
+    EXPECT_FALSE(client.files.read("videos/ignored.avi"));
 }
 
 }  // namespace

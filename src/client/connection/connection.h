@@ -74,9 +74,9 @@ struct ClientConnection {
     int32_t timeDemoStart = 0;     // By `Sys_ElapsedMsec`.
     int32_t timeDemoBaseTime = 0;  // The server time of the first snapshot.
 
-    float videoFrameRemainder = 0;  // The fraction of a millisecond that captured frames are behind.
-    GamePath videoName;
-    int32_t videoSplitCount = 0;  // The files of this capture that are full.
+    float videoFrameRemainder = 0;      // The fraction of a millisecond that captured frames are behind.
+    FixedString<MAX_OSPATH> videoName;  // Without its extension.
+    int32_t videoSplitCount = 0;        // The files of this capture that are full.
     CaptureClock captureClock;
 
     netchan_t netchan;

@@ -51,7 +51,7 @@ void CL_Video_f() {
 
     clConn.videoFrameRemainder = 0;
     clConn.videoSplitCount = 0;
-    clConn.videoName = name->base.view();
+    clConn.videoName = name->base;
     CL_AviStart(name->whole(), pipe);
 }
 
