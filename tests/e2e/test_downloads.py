@@ -2,6 +2,8 @@
 
 import io
 import random
+import ssl
+import subprocess
 import zipfile
 
 import pytest
@@ -182,3 +184,18 @@ def test_a_map_service_chooses_no_more_than_an_archives_name(start_client, web, 
     stored = downloads(home)
     assert stored.pop("pelvar/named.pk3") == stored.pop("basevx/a.pk3") == OTHER
     assert list(stored.values()) == [EXTRA]
+
+
+def test_a_certificate_that_nobody_vouches_for_is_refused(start_client, running, tmp_path):
+    key, certificate = tmp_path / "key.pem", tmp_path / "certificate.pem"
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                    "-keyout", key, "-out", certificate], check=True, capture_output=True)
+    tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    tls.load_cert_chain(certificate, key)
+    web = running(Web(tls))
+    web.offer("/a", OTHER)
+
+    client = start_client()
+    client.send(f'dl_source "{web.url}"; download a')
+    client.expect("Download Error: SSL ")
+    assert not web.requests

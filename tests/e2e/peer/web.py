@@ -28,10 +28,10 @@ class _Handler(BaseHTTPRequestHandler):
 class Web(Worker):
     """Answers what `offer` has set up, and anything else with 404. `requests` holds each path with its headers.
 
-    While `may_close` is cleared, a connection stays open after its answer.
+    While `may_close` is cleared, a connection stays open after its answer. With `tls`, a context, it speaks HTTPS.
     """
 
-    def __init__(self):
+    def __init__(self, tls=None):
         self.answers = {}
         self.requests = []
         self.may_close = threading.Event()
@@ -39,7 +39,9 @@ class Web(Worker):
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _Handler)
         self._server.timeout = 0.05
         self._server.web = self
-        self.url = f"http://127.0.0.1:{self._server.server_port}"
+        if tls:
+            self._server.socket = tls.wrap_socket(self._server.socket, server_side=True)
+        self.url = f"{'https' if tls else 'http'}://127.0.0.1:{self._server.server_port}"
 
     def offer(self, path, body=b"", status=200, **headers):
         self.answers[path] = status, {name.replace("_", "-"): value for name, value in headers.items()}, body
