@@ -16,6 +16,7 @@
 namespace {
 
 void RunScript(std::string_view command) {
+    Cbuf_Wait(0);  // Left over, it would hold this script back until the next had been put ahead of it.
     Cbuf_ExecuteText(EXEC_NOW, command);
     Cbuf_Run();
 }
@@ -45,7 +46,7 @@ void Com_ExecStartupConfigs() {
 }
 
 void Com_SaveConfigIfChanged() {
-    if (!com_startupDone || !(cvarModifiedMask & CVAR_ARCHIVE)) return;
+    if (!com_startupDone || com_configUnread || !(cvarModifiedMask & CVAR_ARCHIVE)) return;
     cvarModifiedMask &= ~CVAR_ARCHIVE;
     Com_WriteConfigFile(CONFIG_FILE_NAME);
 }

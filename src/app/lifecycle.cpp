@@ -89,6 +89,7 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
 
     CmdHistory_Reset();
     FS_Teardown(false);
+    com_configUnread = true;
     Cvar_ResetAll(true);
     if (CL_GameRestartInProgress()) CL_ApplyServerSystemInfo(false);
     FS_Startup(checksumFeed);

@@ -33,12 +33,12 @@ void Cmd_Exec_f() {
     GamePath name(Cmd_Arg(1));
     Com_PathAddExt(name, ".cfg");
     const auto script = coreFiles.readScript(name);
+    // The variables hold their defaults until the inserted text has run, so the first reading must not save them.
+    const bool saves = EqualsNoCase(name, CONFIG_FILE_NAME) && !std::exchange(com_configUnread, false);
     if (!script) return Com_Print("couldn't exec %s\n", name);
     if (!quiet) Com_Print("execing %s\n", name);
     Cbuf_InsertText(*script);
-
-    // During a restart the variables hold their defaults until the inserted text has run.
-    if (EqualsNoCase(name, CONFIG_FILE_NAME) && !com_restartingGameDir) coreFiles.saveConfigIfChanged();
+    if (saves) coreFiles.saveConfigIfChanged();
 }
 
 void Cmd_Vstr_f() {

@@ -156,7 +156,8 @@ void EditLine_CompletePlayerModel() {
 void EditLine_AppendKeyBinding(std::string_view binding) { AppendValue(binding); }
 
 void Cvar_CompleteName(std::string_view args, int argNumber) {
-    if (argNumber == 2) EditLine_CompleteCommand(Com_SkipWords(args, 1, " "), false, true);
+    // A comment separates words too, and then there is no shorter text to go on with.
+    if (argNumber == 2 && Contains(args, ' ')) EditLine_CompleteCommand(Com_SkipWords(args, 1, " "), false, true);
 }
 
 void Cmd_CompleteScriptName(std::string_view, int argNumber) {

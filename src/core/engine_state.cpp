@@ -33,7 +33,7 @@ constexpr CvarDefinition FRAME_VARIABLES[]{
     {&comVars.timescale, "timescale", "1", CVAR_CHEAT_PROTECT | CVAR_SYSTEMINFO, FloatRange("0")},
     {&comVars.fixedTime, "fixedtime", "0", CVAR_CHEAT_PROTECT},
     {&comVars.showTrace, "com_showtrace", "0", CVAR_CHEAT_PROTECT},
-    {&comVars.viewlog, "viewlog", "0"},
+    {&comVars.viewlog, "viewlog", "0", 0, IntRange("0", "2")},
     {&comVars.speeds, "com_speeds", "0"},
     {&comVars.cameraMode, "com_cameraMode", "0", CVAR_CHEAT_PROTECT},
     {&comVars.timedemo, "timedemo", "0", 0, IntRange("0", "1")},

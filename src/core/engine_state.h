@@ -56,6 +56,10 @@ inline bool com_startupDone = false;
 inline bool com_dedicatedMode = false;
 inline bool com_restartingGameDir = false;
 
+/// Set from when a change of game resets the variables until the user's configuration has been read again, even across
+/// an error. Saving meanwhile would replace the user's settings by the defaults.
+inline bool com_configUnread = false;
+
 /// The event clock at the start of this frame.
 inline int32_t com_frameEventTime = 0;
 

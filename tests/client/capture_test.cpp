@@ -52,7 +52,7 @@ TEST_F(CaptureTest, SplitsIntoCompleteFilesWithinTheLimit) {
 }
 
 TEST_F(CaptureTest, RefusesPipeFormatsThatReachOutside) {
-    for (const std::string& format : {std::string("-an | calc"), std::string("../x.mp4"), std::string(1000, 'x')}) {
+    for (const std::string format : {"-an | calc", "-an x.dll", "-f rawvideo", "-crf 1 -progress x.dll", "-metadata"}) {
         Cvar_ForceSet("cl_aviPipeFormat", format);
         EXPECT_FALSE(CL_AviStart("videos/a.mp4", true));
         EXPECT_THAT(TakeOutput(), HasSubstr("Invalid pipe format"));

@@ -80,6 +80,7 @@ TEST_F(InputTest, Completion) {
         {"\\zoom_inner ", "\\zoom_inner 2 "},
         {"\\zoom_in \"", "\\zoom_in \"a;b\" "},
         {"echo a; reset zoom_inn", "\\echo a; reset zoom_inner "},
+        {"set/**/x", "\\set/**/x"},
         {"exec f", "\\exec first.cfg "},
         {"model sc", "\\model scout "},
         {"model se", "\\model sentry/red "},

@@ -64,7 +64,7 @@ def test_the_encoder_gets_its_arguments_without_a_shell(client, build, tmp_path)
     assert [stream["codec_name"] for stream in streams(encoded)] == ["h264", "aac"]
     assert title.encode() in encoded.read_bytes()
 
-    client.send("set cl_aviPipeFormat -quit; demo walk; video-pipe broken")
+    client.send("set cl_aviPipeFormat -c:v none; demo walk; video-pipe broken")
     client.expect("ERROR: Failed to write avi file")
     client.quit()
 

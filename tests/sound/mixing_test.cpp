@@ -152,6 +152,9 @@ TEST_F(SoundTest, BadNumbersFromModules) {
     TakeOutput();
     SND_StartSound(Vec3{}, 0, 0, 2);
     EXPECT_EQ(TakeOutput(), "^3S_StartSound: handle 2 out of range\n");
+
+    for (int i = 0; i < 4096; ++i) SND_RegisterSound(std::to_string(i));
+    EXPECT_EQ(add("late.wav", Samples(10)), 0);
 }
 
 TEST_F(SoundTest, CaptureGetsEachFrameOnceEvenWhileMuted) {

@@ -103,7 +103,7 @@ cinStatus CatchUp(cinematic_t& film, int leastFrames) {
     for (int before; (before = film.reel.frameCount()) < due();) {
         if (!film.reel.advance()) return ReachEnd(film);
         if (before == -1) film.startTime = now;  // The clock runs from the chunk that gives the size.
-        film.dirty |= film.reel.frameCount() > before;
+        film.dirty |= film.reel.frameCount() > std::max(before, 0);
     }
     return CINSTATUS_PLAYING;
 }

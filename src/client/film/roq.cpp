@@ -108,7 +108,6 @@ bool RoqPictureDecoder::readInfo(ByteReader chunk) {
     width_ = width;
     height_ = height;
     target_ = 0;
-    std::fill_n(frames_.begin(), 2 * area(), Rgba{});
     return true;
 }
 
@@ -129,6 +128,7 @@ bool RoqPictureDecoder::readCodebook(ByteReader chunk, uint16_t argument) {
 }
 
 bool RoqPictureDecoder::readFrame(ByteReader chunk, uint16_t argument, int number) {
+    if (number == 0) std::fill_n(frames_.begin(), 2 * area(), Rgba{});
     target_ = number % 2 * area();
     BlockReader blocks(*this, chunk, argument);
     for (int top = 0; top < height_; top += 16) {

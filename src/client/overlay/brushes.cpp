@@ -36,6 +36,11 @@ struct Overlay {
 };
 std::array<Overlay, OVERLAY_KIND_COUNT> overlays;
 
+/// Outlining costs the fourth power of a brush's sides, and a stranger's map can have any number of both.
+/// This allows for a quarter of a million boxes, or a second or so.
+constexpr double OUTLINE_BUDGET = 3e8;
+double outlineWork = 0;
+
 struct MapEntity {
     int32_t model = -1;
     bool isTrigger = false;
@@ -45,6 +50,9 @@ struct MapEntity {
 bool IsFloor(const cmBrushSide_t& side) { return side.plane->normal.z >= MIN_FLOOR_NORMAL; }
 
 void AddBrush(overlayKind_t kind, const cmBrush_t& brush, Vec3 offset = {}) {
+    const double work = std::pow(brush.sides.size(), 4);
+    if (outlineWork + work > OUTLINE_BUDGET) return;
+    outlineWork += work;
     std::vector<overlaySide_t> sides = OutlineBrush(brush, offset, STYLES[kind].color);
     for (std::size_t i = 0; i < sides.size(); ++i) {
         if (sides[i].verts.empty() || (kind == OVERLAY_SLICK && !IsFloor(brush.sides[i]))) continue;
@@ -91,6 +99,7 @@ void CL_BuildBrushOverlays() {
         const cvar_t* shaderName = Cvar_Get(STYLES[kind].shaderName, "tcRenderShader", CVAR_SETTING);
         overlays[kind] = {Cvar_Get(STYLES[kind].switchName, "0", CVAR_SETTING), re.RegisterShader(shaderName->string)};
     }
+    outlineWork = 0;
     AddTriggers();
     const auto isSlickFloor = [](const cmBrushSide_t& side) {
         return (side.surfaceFlags & SFLAG_SLICK) && IsFloor(side);

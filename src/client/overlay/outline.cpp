@@ -10,9 +10,6 @@ constexpr float TOLERANCE = 0.001f;
 constexpr float LIFT = 0.0625f;
 constexpr float TEXTURE_SIZE = 32;
 
-/// The search for corners takes the fourth power of this, and maps come from strangers.
-constexpr std::size_t MAX_SIDES = 128;
-
 std::optional<Vec3> MeetingPoint(const cmPlane_t& a, const cmPlane_t& b, const cmPlane_t& c) {
     const float determinant = Dot(a.normal, Cross(b.normal, c.normal));
     if (!(std::abs(determinant) >= TOLERANCE)) return std::nullopt;
@@ -54,7 +51,7 @@ void SortAround(std::vector<polyVertex_t>& verts, Vec3 normal) {
 }  // namespace
 
 std::vector<overlaySide_t> OutlineBrush(const cmBrush_t& brush, Vec3 offset, Rgba color) {
-    std::vector<overlaySide_t> sides(brush.sides.size() <= MAX_SIDES ? brush.sides.size() : 0);
+    std::vector<overlaySide_t> sides(brush.sides.size());
     const auto plane = [&](std::size_t side) -> const cmPlane_t& { return *brush.sides[side].plane; };
     for (std::size_t i = 0; i < sides.size(); ++i) {
         for (std::size_t j = i + 1; j < sides.size(); ++j) {

@@ -11,5 +11,5 @@ struct overlaySide_t {
     Bounds bounds = Bounds_Reset();
 };
 
-/// One for each of the brush's sides, lifted just off it. None for a brush with absurdly many.
+/// One for each of the brush's sides, lifted just off it.
 std::vector<overlaySide_t> OutlineBrush(const cmBrush_t& brush, Vec3 offset, Rgba color);

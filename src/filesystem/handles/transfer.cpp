@@ -11,7 +11,7 @@ namespace {
 /// A pipe or a slow device may move nothing once and then go on.
 constexpr int EMPTY_TRANSFERS_TO_GIVE_UP = 2;
 
-/// Calls `fread` or `fwrite` until all is moved or nothing moves any more, and returns the count.
+/// Reads until all has come or nothing comes any more, and returns the count.
 std::size_t ReadPatiently(MutableBytes bytes, std::FILE* stream) {
     std::size_t done = 0;
     for (int emptyTransfers = 0; done < bytes.size() && emptyTransfers < EMPTY_TRANSFERS_TO_GIVE_UP;) {

@@ -1,7 +1,7 @@
 #include "sound/samples/registry.h"
 
 #include "base/text.h"
-#include "core/error.h"
+#include "core/print.h"
 #include "sound/device/device.h"
 #include "sound/samples/loader.h"
 #include "sound/samples/pool.h"
@@ -15,15 +15,17 @@ std::array<sfx_t, 4096> sounds;
 std::size_t soundCount = 0;
 std::array<sfx_t*, HASH_SIZE> buckets{};
 
-sfx_t& S_FindName(std::string_view name) {
+/// Null when the table is full, which a server can bring about by naming ever new sounds.
+sfx_t* S_FindName(std::string_view name) {
     sfx_t*& bucket = buckets[Com_HashName(name, HASH_SIZE)];
     for (sfx_t* sound = bucket; sound; sound = sound->hashNext) {
-        if (EqualsNoCase(sound->name, name)) return *sound;
+        if (EqualsNoCase(sound->name, name)) return sound;
     }
-    if (soundCount == sounds.size()) Com_RaiseError(ERR_FATAL, "S_FindName: out of sfx_t");
-    sfx_t& sound = sounds[soundCount++] = {.name = GamePath(name), .hashNext = bucket};
-    bucket = &sound;
-    return sound;
+    if (soundCount == sounds.size()) {
+        Com_Print("^3S_FindName: out of sfx_t\n");
+        return nullptr;
+    }
+    return bucket = &(sounds[soundCount++] = {.name = GamePath(name), .hashNext = bucket});
 }
 
 void Load(sfx_t& sound) {
@@ -57,13 +59,15 @@ void S_ForgetSounds() {
 void S_PrepareRegistry() {
     if (soundCount > 0 || !SNDDMA_IsOpen()) return;
     S_InitSampleMemory();
-    Load(S_FindName("sound/feedback/hit.wav"));
+    Load(*S_FindName("sound/feedback/hit.wav"));
 }
 
 sfxHandle_t S_RegisterSound(std::string_view name) {
     if (!SNDDMA_IsOpen() || !IsUsableName(name)) return 0;
     S_PrepareRegistry();
-    sfx_t& sound = S_FindName(name);
+    sfx_t* const found = S_FindName(name);
+    if (!found) return 0;
+    sfx_t& sound = *found;
     if (!sound.data) Load(sound);
     if (!sound.isDefault) return static_cast<sfxHandle_t>(&sound - sounds.data());
     Com_DevPrint("^3WARNING: could not find %s - using default\n", sound.name);

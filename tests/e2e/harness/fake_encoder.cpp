@@ -1,5 +1,5 @@
 // Stands in for ffmpeg, of which there is no Windows build here. It prints its arguments, one a line, and stores its
-// input under the last. With the option "-quit" it ends at once, as an encoder that fails does.
+// input under the last. Given the codec "none" it ends at once, as an encoder that fails does.
 
 #include <fcntl.h>
 #include <io.h>
@@ -11,7 +11,7 @@
 
 int main(int count, char** arguments) {
     for (const std::string_view argument : std::span(arguments, count).subspan(1)) {
-        if (argument == "-quit") return 1;
+        if (argument == "none") return 1;
         std::cerr << argument << '\n';
     }
     _setmode(_fileno(stdin), _O_BINARY);
