@@ -63,7 +63,7 @@ BENCHMARK(EmptyFrame);
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
     ++heapAllocations;
     return std::malloc(std::max<std::size_t>(size, 1));
 }
