@@ -89,7 +89,8 @@ def test_a_client_follows_its_server_into_another_game_directory(start_client, s
     server.expect("serving\n")
     client = start_client(f"connect 127.0.0.1:{server.port}")
     server.expect("entered the game")
-    assert client.variable("fs_game") == "other"
+    client.send("writeconfig proof")  # The restart has reset `logfile`, so nothing more can be read on Windows.
+    wait_until((client.home / "other/proof.cfg").exists, "a file in the server's game directory")
     client.quit()
 
 
