@@ -287,7 +287,7 @@ const Change CHANGES[] = {
     {"FS_FOpenFileAppend", false, [](const std::string& name) { EXPECT_FALSE(FSH_FOpenFile(name, FSOM_APPEND)); }},
     {"FS_PipeOpenWrite", false,
      [](const std::string& name) {
-         EXPECT_EQ(FS_PipeOpenWrite({{"sort"}, "none", InHomeGame("log")}, name), 0);
+         EXPECT_EQ(FS_PipeOpenWrite({{"sort"}, "none", std::string(InHomeGame("log"))}, name), 0);
      }},
     {"FS_HomeRemove", false, [](const std::string& name) { FS_HomeRemove(name); }},
     {"FS_SV_FOpenFileWrite", true, [](const std::string& name) { EXPECT_EQ(FS_SV_FOpenFileWrite("main/" + name), 0); }},
