@@ -124,7 +124,7 @@ TEST_F(FilmTest, AFullScreenFilmLoopsOrLeadsToTheNextMap) {
     RunConsole("cinematic a.roq 2");
     client.frame(40, 10);
     EXPECT_EQ(cls.state, CONNSTATE_CINEMATIC);
-    EXPECT_THAT(shown, AllOf(testing::SizeIs(testing::Gt(1u)), testing::Each(std::string(256, '\xFF'))));
+    EXPECT_THAT(shown, testing::AllOf(testing::SizeIs(testing::Gt(1u)), testing::Each(std::string(256, '\xFF'))));
 
     RunConsole("cinematic a.roq; set nextmap echo afterwards");
     client.frame(40, 5);
