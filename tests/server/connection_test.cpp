@@ -93,7 +93,10 @@ TEST_F(ConnectionTest, ABadRequestIsRefusedButNotWithoutLimit) {
     const netAddr_t neighbour = AddressOf("[fe80:1111:2222:3333:4444:5555:6666:7777]:1");
     Cvar_ForceSet("sv_clientTLD", "1");
     std::string shortChallenge;
-    while ((shortChallenge = challengeFor(neighbour)).size() > 9) server.clock.advance(20'000);
+    while ((shortChallenge = challengeFor(neighbour)).size() > 9) {
+        server.clock.advance(20'000);  // past the rate limit
+        svs.serverTime += 20'000;      // into another time slot, which has another challenge
+    }
     std::string full = "challenge\\" + shortChallenge + "\\protocol\\71\\zxport\\1\\x\\";
     full.resize(1014, 'x');
     EXPECT_THAT(connectRaw(neighbour, full), StartsWith("print\nUserinfo string length exceeded."));
