@@ -154,10 +154,10 @@ int32_t VM_CallCompiled(vmInstance_t& vm, std::span<const int32_t> values) {
     });
 
     if (area.cells[0] != OPERAND_SENTINEL) {
-        Com_RaiseError(ERR_DROP, "%s(%s): opStack corrupted in compiled code", __func__, vm.moduleName);
+        Com_RaiseError(ERR_DROP, "%s(%s): opStack corrupted in compiled code", "VM_CallCompiled", vm.moduleName);
     }
     if (vm.programStack != frame) {
-        Com_RaiseError(ERR_DROP, "%s(%s): programStack corrupted in compiled code", __func__, vm.moduleName);
+        Com_RaiseError(ERR_DROP, "%s(%s): programStack corrupted in compiled code", "VM_CallCompiled", vm.moduleName);
     }
     return area.cells[1];
 }

@@ -108,7 +108,10 @@ int32_t Assembler::skip(When when) {
     return position_;
 }
 
-void Assembler::land(int32_t skipEnd) { byteAt(skipEnd - 1, position_ - skipEnd); }
+void Assembler::land(int32_t skipEnd) {
+    if (!FitsByte(position_ - skipEnd)) Com_RaiseError(ERR_DROP, "VM_CompileX86 error: %s\n", "bad jump size");
+    byteAt(skipEnd - 1, position_ - skipEnd);
+}
 
 void Assembler::align(int32_t step) {
     while (position_ % step != 0) byte(NOP);

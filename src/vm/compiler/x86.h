@@ -120,7 +120,8 @@ public:
     void longJump(When when, int32_t target);
     void shortJump(When when, int32_t target);
 
-    /// A short forward jump, to the position at which its result is given to `land`.
+    /// A short forward jump, to the position at which its result is given to `land`. It has no longer form, so
+    /// landing more than 127 bytes on is a drop error.
     [[nodiscard]] int32_t skip(When when);
     void land(int32_t skipEnd);
 
