@@ -185,12 +185,15 @@ TEST_F(Files, OfOneModuleAreNothingToAnother) {
 TEST_F(Files, CanBePipedToAProgram) {
     // Both systems have a program that passes matching lines on, under different names.
     const bool isWindows = std::filesystem::path::preferred_separator == '\\';
-    const PipeCommand command{{isWindows ? "find" : "grep"}, "e", disk.path("home/main/videos/out")};
     for (const bool closedByTeardown : {false, true}) {
-        const fsHandle_t pipe = FS_PipeOpenWrite(command, "videos/out");
+        // Under Wine the output of a program that has ended stays open for a moment, so each run has its own.
+        const std::string name = "videos/out"s + (closedByTeardown ? '1' : '0');
+        const PipeCommand command{{isWindows ? "find" : "grep"}, "e", disk.path("home/main/" + name)};
+        const fsHandle_t pipe = FS_PipeOpenWrite(command, name);
+        ASSERT_NE(pipe, 0);
         FS_WriteFormatted(pipe, "frame %d\r\n", closedByTeardown);
         closedByTeardown ? FS_Teardown(true) : FS_PipeClose(pipe);
-        EXPECT_THAT(disk.read("home/main/videos/out").value(), HasSubstr(closedByTeardown ? "frame 1" : "frame 0"));
+        EXPECT_THAT(disk.read("home/main/" + name).value(), HasSubstr(closedByTeardown ? "frame 1" : "frame 0"));
     }
 }
 
