@@ -74,9 +74,9 @@ void FS_Bootstrap() {
     FS_Startup(0);
 }
 
-void FS_Startup(int32_t checksumFeed) {
+void FS_Startup(int32_t feed) {
     FS_Teardown(false);
-    fsChecksumFeed = checksumFeed;
+    fsChecksumFeed = feed;
     fsPureReordered = false;
     Com_Print("----- FS_Startup -----\n");
 
@@ -96,13 +96,13 @@ void FS_Startup(int32_t checksumFeed) {
 
 void FS_RestartCmd_f() { FS_Startup(fsChecksumFeed); }
 
-bool FS_RestartOnChange(int32_t checksumFeed, bool disconnect) {
+bool FS_RestartOnChange(int32_t feed, bool disconnect) {
     if (fsVars.game->modified) {
-        filesystemHooks.restartForGameDir(checksumFeed, disconnect);
+        filesystemHooks.restartForGameDir(feed, disconnect);
         return true;
     }
-    if (checksumFeed != fsChecksumFeed) {
-        FS_Startup(checksumFeed);
+    if (feed != fsChecksumFeed) {
+        FS_Startup(feed);
         return true;
     }
     if (FS_IsPure() && !fsPureReordered) FS_ReorderForPure();

@@ -19,15 +19,15 @@ inline FilesystemHooks filesystemHooks;
 /// The first start: takes the roots and games from the command line.
 void FS_Bootstrap();
 
-/// Builds the search path afresh, with pure checksums for `checksumFeed`. Open handles stay open.
+/// Builds the search path afresh, with pure checksums for `feed`. Open handles stay open.
 /// Without a "default.cfg" it falls back to the last game that had one and raises a drop error.
-void FS_Startup(int32_t checksumFeed);
+void FS_Startup(int32_t feed);
 
 /// `FS_Startup` with the current feed.
 void FS_RestartCmd_f();
 
 /// Restarts the engine when `fs_game` changed, or else the filesystem when the feed did. True when it did either.
-bool FS_RestartOnChange(int32_t checksumFeed, bool disconnect);
+bool FS_RestartOnChange(int32_t feed, bool disconnect);
 
 /// Saves a changed configuration and drops the search path. The archives stay cached for the next start.
 void FS_Teardown(bool closeHandles);

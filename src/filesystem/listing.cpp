@@ -117,7 +117,10 @@ FileList FS_ListFilesInDir(std::string_view directory, std::string_view extensio
     return FS_ListFiltered(directory, extension, "", FSLIST_EVERYWHERE);
 }
 
-void FS_ReleaseFileList(FileList& list) { list = FileList(); }
+void FS_ReleaseFileList(FileList& list) {
+    FS_RequireReady();
+    list = FileList();
+}
 
 int FS_ListIntoBuffer(std::string_view directory, std::string_view extension, std::span<char> buffer) {
     if (EqualsNoCase(directory, "$modlist")) return FS_BuildModList(buffer);
@@ -139,9 +142,9 @@ FileList FS_SortedForDisplay(FileList names) {
 }
 
 void FS_CompleteFileNames(std::string_view directory, std::string_view extension, bool stripExtension, int flags,
-                          FunctionRef<void(std::string_view name)> visit) {
+                          FunctionRef<void(std::string_view name)> callback) {
     for (const std::string_view name : FS_SortedForDisplay(FS_ListFiltered(directory, extension, "", flags))) {
-        visit(stripExtension ? Com_PathStripExt(name) : name);
+        callback(stripExtension ? Com_PathStripExt(name) : name);
     }
 }
 

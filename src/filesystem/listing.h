@@ -27,9 +27,9 @@ int FS_BuildModList(std::span<char> buffer);
 /// The names in order, with '/' as the only separator.
 FileList FS_SortedForDisplay(FileList names);
 
-/// Visits a listing in that form.
+/// Hands each name of the listing to `callback`, in that form.
 void FS_CompleteFileNames(std::string_view directory, std::string_view extension, bool stripExtension, int flags,
-                          FunctionRef<void(std::string_view name)> visit);
+                          FunctionRef<void(std::string_view name)> callback);
 
 /// While installed it decides which names are listed, in archives in place of the extension. Null removes it.
 using ListFilter = bool (*)(std::string_view name);

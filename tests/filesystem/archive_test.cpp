@@ -76,10 +76,12 @@ TEST_P(ForeignArchive, HasTheIndependentChecksumsHoweverItWasLoaded) {
     coldStart(FOREIGN_FEED);
     EXPECT_THAT(expected, HasSubstr(line()));
     const FileList names = FS_ListFiltered("", "", "*", FSLIST_PACKS);
+    const int32_t sum = FS_SearchedPaks().front()->sum;
 
     EXPECT_THAT(coldStart(1), HasSubstr("...found 1 cached paks\n"));
     EXPECT_EQ(fsCacheCounters.readed, 0);
     EXPECT_THAT(expected, Not(HasSubstr(line())));
+    EXPECT_EQ(FS_SearchedPaks().front()->sum, sum);
     FS_Startup(FOREIGN_FEED);
     EXPECT_THAT(expected, HasSubstr(line()));
     EXPECT_EQ(FS_ListFiltered("", "", "*", FSLIST_PACKS), names);
@@ -97,6 +99,33 @@ TEST_F(Archives, LeaveOutTheUsersScriptsAndUnsupportedMethods) {
     EXPECT_THAT(coldStart(), testing::AllOf(HasSubstr("^3odd|other.bin: unsupported compression method 12\n"),
                                             HasSubstr("5 files in 1 pk3 files\n")));
     for (const char* name : {"autoexec.cfg", "vxconfig.cfg", "other.bin"}) EXPECT_EQ(FS_FileLength(name), -1) << name;
+}
+
+TEST_F(Archives, HaveTheirLastEndRecordTakenEvenFromTheirComment) {
+    std::string bytes = ZipArchive({{"x", "1"}, {"y", "2"}});
+    const std::size_t end = bytes.rfind("PK\5\6");
+    // The comment is a second end record: of the first entry alone, in a directory that runs on up to it.
+    std::string pretender = bytes.substr(end);
+    Patch(pretender, 8, std::array<uint16_t, 2>{1, 1});
+    const uint32_t directorySize = ByteReader(AsBytes(pretender).subspan(12)).u32();
+    Patch(pretender, 12, static_cast<uint32_t>(directorySize + pretender.size()));
+    Patch(bytes, end + 20, static_cast<uint16_t>(pretender.size()));
+    install("base/main/a.pk3", bytes + pretender);
+    coldStart();
+    EXPECT_EQ(Contents("x"), "1");
+    EXPECT_EQ(FS_FileLength("y"), -1);
+}
+
+TEST_F(Archives, AreCachedByTheExactSpellingOfTheirPath) {
+    // Windows takes the two for one file, other systems for two with the same contents.
+    install("base/main/a.pk3", ZipArchive({{"x", "1"}}));
+    install("base/main/A.pk3", ZipArchive({{"x", "1"}}));
+    coldStart();
+    const fsPak_t* lower = FS_LoadPak(FS_MakeOSPath(disk.path("base"), "main/a.pk3"));
+    const fsPak_t* upper = FS_LoadPak(FS_MakeOSPath(disk.path("base"), "main/A.pk3"));
+    ASSERT_TRUE(lower && upper);
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(lower->sum, upper->sum);
 }
 
 TEST_F(Archives, NormaliseNamesAndCutLongOnes) {
@@ -213,11 +242,16 @@ TEST_F(Archives, OutliveRestartsAndChangesWhileSomethingUsesThem) {
     const int64_t oneLoaded = Z_BytesInUse(TAG_PACK);
     EXPECT_LT(oneLoaded, bothLoaded);
 
-    // Asking for the checksum loads the changed archive, while the search path still holds the old record.
+    // Asking for the checksum loads the changed archive, while the search path and a handle still hold the old record.
+    const OpenedFile held = FS_FOpenFileRead("x", true);
     MakeStampUnique(disk.path("base/main/a.pk3"));
     sumOf("base", "main/a.pk3");
     EXPECT_GT(Z_BytesInUse(TAG_PACK), oneLoaded);
     EXPECT_EQ(Contents("x"), "base");
+    FS_RestartCmd_f();
+    EXPECT_EQ(ReadText(held.handle, 10), "base");
+    FS_CloseHandle(held.handle);
+    EXPECT_EQ(Z_BytesInUse(TAG_PACK), oneLoaded);
 
     FS_Reset();
     for (const zoneTag_t tag : {TAG_PACK, TAG_SEARCH_PATH, TAG_SEARCH_PACK}) EXPECT_EQ(Z_BytesInUse(tag), 0);

@@ -201,6 +201,7 @@ TEST_F(Files, AreRenamedAndRemoved) {
     {
         const ScopedFile download(FS_SV_FOpenFileWrite("mod/map.pk3.tmp"));
         FS_Write(AsBytes("archive"), download.handle());
+        EXPECT_TRUE(ScopedFile(FS_SV_FOpenFileWrite("mod/written.pk3")));
     }
     FS_SV_Rename("mod/map.pk3.tmp", "mod/map.pk3");
     EXPECT_EQ(TakeOutput(), "");

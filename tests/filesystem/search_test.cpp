@@ -88,7 +88,11 @@ TEST_F(SearchOrder, OnAPureServerHasOnlyItsArchivesInItsOrderAndPlainDirectories
     EXPECT_EQ(coreFiles.readScript("own/0.txt"), SOURCES[0]);
     EXPECT_EQ(Contents("own/0.txt"), std::nullopt);
 
+    TakeOutput();
     FS_StorePurePaks("", "");
+    EXPECT_THAT(TakeOutput(), HasSubstr("----- FS_Startup -----\n"));
+    FS_StorePurePaks("", "");
+    EXPECT_EQ(TakeOutput(), "");
     EXPECT_EQ(winners(), everySource);
 }
 
@@ -122,7 +126,13 @@ TEST_F(Startup, AddsEachDirectoryOnce) {
 }
 
 TEST_F(Startup, IsNeededForUseAndNeedsABaseGameWithDefaults) {
-    EXPECT_EQ(ErrorFrom([] { FS_ReadFile("x"); }), FatalError("Filesystem call made without initialization"));
+    const RaisedError tooEarly = FatalError("Filesystem call made without initialization");
+    EXPECT_EQ(ErrorFrom([] { FS_ReadFile("x"); }), tooEarly);
+    EXPECT_EQ(ErrorFrom([] {
+                  FileList list;
+                  FS_ReleaseFileList(list);
+              }),
+              tooEarly);
     Cvar_ForceSet("fs_basegame", "");
     EXPECT_EQ(ErrorFrom([] { FS_Bootstrap(); }), FatalError("* fs_basegame is not set *"));
     Cvar_ForceSet("fs_basegame", "other");
