@@ -32,12 +32,14 @@ void SnapshotToModule(benchmark::State& state) {
     message.snapshot(BusySnapshot(static_cast<int32_t>(state.range()))).end();
     const int32_t destination = client.cgame.reserve(sizeof(cgSnapshot_t));
 
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         ++clConn.serverMessageSequence;
         MSG_StartReadingBits(message.msg);
         CL_ParseServerMessage(message.msg);
         if (!client.cgame.trap(cgameTrap_t::GetSnapshot, cl.snap.messageNum, destination)) state.SkipWithError("lost");
     }
+    state.counters["allocations"] = static_cast<double>(heapAllocations - allocationsBefore);
     state.counters["message_bytes"] = message.msg.curSize;
     state.counters["percent_of_frame"] = {FRAME_SECONDS / 100,
                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert};
