@@ -34,7 +34,8 @@ bool AreHarmless(const std::vector<std::string>& words) {
         "-minrate", "-movflags", "-pix_fmt", "-preset", "-profile", "-q",     "-qp",      "-r",
         "-rc",      "-s",        "-strict",  "-t",      "-threads", "-tune",  "-vcodec"};
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view option = std::string_view(words[i]).substr(0, words[i].find(':'));
+        const std::string_view word = words[i];
+        const std::string_view option = word.substr(0, word.find(':'));
         if (std::ranges::count(SWITCHES, option) > 0) continue;
         if (std::ranges::count(SETTINGS, option) == 0 || ++i == words.size()) return false;
     }

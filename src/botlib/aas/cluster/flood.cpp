@@ -67,9 +67,9 @@ bool AAS_FloodClusterAreas_r(Clustering& clustering, int firstArea, int cluster)
         }
         owner = cluster;
         const auto ways = AAS_AreaReachabilities(area);
-        for (auto way = ways.rbegin(); way != ways.rend(); ++way) {
-            if (way->area != 0) pending.push_back(way->area);
-        }
+        std::for_each(ways.rbegin(), ways.rend(), [&](const aas_reachability_t& way) {
+            if (way.area != 0) pending.push_back(way.area);
+        });
     }
     return true;
 }
