@@ -10,6 +10,7 @@
 
 #include "collision/leafs.h"
 #include "core/cvar.h"
+#include "core/zone.h"
 #include "network/dispatch.h"
 #include "server/fixtures/test_client.h"
 #include "server/world/sectors.h"
@@ -93,8 +94,11 @@ void ServerFrame(benchmark::State& state) {
         match.preparePackets();
         state.ResumeTiming();
         const int64_t before = allocations;
+        const int64_t blocksBefore = Z_BlocksHandedOut();
         match.runFrame();
-        if (allocations != before) return state.SkipWithError("the frame allocated");
+        if (allocations != before || Z_BlocksHandedOut() != blocksBefore) {
+            return state.SkipWithError("the frame allocated");
+        }
     }
     state.counters["bytes_per_client"] = static_cast<double>(bytesSent / state.iterations() / state.range(0));
 }

@@ -23,6 +23,8 @@ constexpr int64_t SMALL_ZONE_SIZE = MEGABYTE / 2;
 constexpr int64_t SEGMENT_GRANULE = 2 * MEGABYTE;
 constexpr int64_t MAX_REQUEST = INT32_MAX - 2 * SEGMENT_GRANULE;
 
+int64_t blocksHandedOut = 0;
+
 constexpr std::array TAG_NAMES{"FREE",   "GENERAL",  "PACK",    "SEARCH-PATH", "SEARCH-PACK", "SEARCH-DIR",
                                "BOTLIB", "RENDERER", "CLIENTS", "SMALL",       "STATIC"};
 
@@ -270,12 +272,15 @@ void Z_InitZone(Zone& zone, int64_t size) {
 
 }  // namespace
 
+int64_t Z_BlocksHandedOut() { return blocksHandedOut; }
+
 void Z_InitSmallZone() { Z_InitZone(smallZone, SMALL_ZONE_SIZE); }
 
 void Z_InitMainZone(int megabytes) { Z_InitZone(mainZone, megabytes * MEGABYTE); }
 
 void* Z_TagMalloc(int64_t size, zoneTag_t tag) {
     if (tag == TAG_FREE) Com_RaiseError(ERR_FATAL, "Z_TagMalloc: tried to use with TAG_FREE");
+    ++blocksHandedOut;
     return ZoneFor(tag).allocate(size, tag);
 }
 

@@ -48,6 +48,9 @@ constexpr int Z_AvailableMemory() { return 0x40000000; }
 /// The bytes in all blocks of the tag, headers included.
 int64_t Z_BytesInUse(zoneTag_t tag);
 
+/// How many blocks both zones have handed out since the program started; shows an allocation where none should be.
+int64_t Z_BlocksHandedOut();
+
 /// Checks the main zone, which brings its pages in before play begins.
 void Com_TouchMemory();
 

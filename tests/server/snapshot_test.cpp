@@ -4,6 +4,7 @@
 #include "api/map_reader.h"
 #include "collision/areas.h"
 #include "collision/leafs.h"
+#include "core/zone.h"
 #include "server/clients/channel.h"
 #include "server/fixtures/server_test.h"
 #include "server/fixtures/test_client.h"
@@ -231,6 +232,29 @@ TEST_F(SnapshotTest, ASnapshotThatCannotArriveBecomesAnEmptyMessage) {
     Cvar_ForceSetInt("sv_padPackets", INT32_MAX);
     server.pass(TestServer::FRAME_MSEC);
     EXPECT_EQ(slot.state, CS_ACTIVE);
+}
+
+TEST_F(SnapshotTest, AFrameOfPlayTakesNoBlockFromTheZone) {
+    TestClient bob(server, "10.0.0.2:27960", LEGACY_PROTOCOL_VERSION);
+    bob.join();
+    for (int32_t number = 10; number < 40; ++number) put(number, COURTYARD + Vec3{number * 4.0f, 0, 0});
+    const auto play = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            gameEntity_t& mover = game.entity(10 + frame % 30);
+            mover.linkOrigin.z += frame % 2 ? 1.0f : -1.0f;
+            SV_LinkEntity(&mover);
+            server.pass(TestServer::FRAME_MSEC);
+            for (TestClient* client : {&ann, &bob}) {
+                client->receive();
+                client->move({{.serverTime = svLevel.levelTime}});
+            }
+        }
+    };
+    play(20);
+    const int64_t blocks = Z_BlocksHandedOut();
+    play(50);
+    EXPECT_EQ(Z_BlocksHandedOut(), blocks);
+    EXPECT_GT(ann.snapshots.size(), 40U);
 }
 
 }  // namespace
