@@ -2,6 +2,7 @@
 //
 // An input is a run of calls. The special argument is the address of a field of an entity.
 #include "botlib/connect.h"
+#include "botlib/library.h"
 #include "core/command.h"
 #include "core/command_buffer.h"
 #include "core/cvar.h"
@@ -29,8 +30,11 @@ public:
         server_.seat(1);
         server_.seat(2, CS_PRIMED);
     }
+    /// The next session starts a new zone, so the library must hold none of this one's blocks, even after a setup
+    /// that failed half way, which its teardown refuses.
     ~Session() {
         Drops([&] { server_.game.trap(gameTrap_t::BotLibTeardown); });
+        BotLibShutDownModules();
     }
 
     /// False when the level is spent.
