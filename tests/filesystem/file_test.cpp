@@ -1,4 +1,5 @@
 // Handles, changes to the home path, and the names that must never reach the disk.
+#include <functional>
 #include <map>
 
 #include "core/hunk.h"
@@ -58,19 +59,27 @@ TEST_F(Files, BelowARootComeFromHomeThenBaseThenSteam) {
 
 TEST_F(Files, ShowTheirSystemPathsForDebugging) {
     Cvar_ForceSet("fs_debug", "1");
-    FS_WriteFile("a/b", {});
-    FS_Rename("a/b", "c");
-    Contents("c");
-    Contents("ONE");
-    FS_SV_FOpenFileRead("none");
-    const std::string home = disk.path("home");
-    EXPECT_THAT(TakeOutput(),
-                testing::StartsWith("FS_FOpenFileWrite: " + home + "\\main\\a\\b\n" +                    //
-                                    "FS_Rename: " + home + "\\main\\a\\b --> " + home + "\\main\\c\n" +  //
-                                    "FS_FOpenFileRead: c (found in '" + home + "/main')\n" +             //
-                                    "FS_FOpenFileRead: one (found in '" + disk.path("base") + "\\main\\a.pk3')\n" +
-                                    "FS_SV_FOpenFileRead (fs_homepath): " + home + "\\none\n" +
-                                    "FS_SV_FOpenFileRead (fs_basepath): "));
+    const std::string home = disk.path("home") + '\\';
+    const std::string base = disk.path("base") + '\\';
+    const PipeCommand command{{"none"}, "", disk.path("home/main/log")};
+    const std::pair<std::function<void()>, std::string> CASES[] = {
+        {[] { FS_WriteFile("a/b", {}); }, "FS_FOpenFileWrite: " + home + "main\\a\\b\n"},
+        {[] { FS_CloseHandle(FS_FOpenFileAppend("a/b")); }, "FS_FOpenFileAppend: " + home + "main\\a\\b\n"},
+        {[] { FS_Rename("a/b", "c"); }, "FS_Rename: " + home + "main\\a\\b --> " + home + "main\\c\n"},
+        {[] { Contents("c"); }, "FS_FOpenFileRead: c (found in '" + disk.path("home") + "/main')\n"},
+        {[] { Contents("ONE"); }, "FS_FOpenFileRead: one (found in '" + base + "main\\a.pk3')\n"},
+        {[] { FS_CloseHandle(FS_Home_FOpenFileRead("c").handle); }, "FS_Home_FOpenFileRead: " + home + "main\\c\n"},
+        {[] { FS_CloseHandle(FS_SV_FOpenFileWrite("main/d")); }, "FS_SV_FOpenFileWrite: " + home + "main\\d\n"},
+        {[] { FS_SV_Rename("main/d", "main/e"); }, "FS_SV_Rename: " + home + "main\\d --> " + home + "main\\e\n"},
+        {[] { FS_SV_FOpenFileRead("none"); },
+         "FS_SV_FOpenFileRead (fs_homepath): " + home + "none\nFS_SV_FOpenFileRead (fs_basepath): " + base +
+             "none\nFS_SV_FOpenFileRead (fs_steampath): " + disk.path("steam") + "\\none\n"},
+        {[&] { FS_PipeClose(FS_PipeOpenWrite(command, "f")); }, "FS_PipeOpenWrite: " + home + "main\\f\n"},
+    };
+    for (const auto& [action, expected] : CASES) {
+        action();
+        EXPECT_EQ(TakeOutput(), expected);
+    }
 }
 
 TEST_F(Files, TellWhichArchiveTheyCameFrom) {
