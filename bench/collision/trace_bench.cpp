@@ -1,14 +1,16 @@
+// Traces through maps of several sizes. None of them may take memory from the heap.
 #include <benchmark/benchmark.h>
 
 #include "collision/fixtures/test_maps.h"
 #include "collision/trace.h"
 #include "core/hunk.h"
+#include "heap_count.h"
 #include "support/core_fixture.h"
 
 namespace {
 
 /// Sweeps from random places near the ground in random directions.
-void Sweep(benchmark::State& state, const char* map, const Bounds& box, float length) {
+void Sweep(benchmark::State& state, const char* map, const Bounds& box, float length, bool capsule = false) {
     StartCore();
     LoadTestMap(map);
     Bounds region = CM_GetModelBounds(CMH_WORLD);
@@ -23,10 +25,12 @@ void Sweep(benchmark::State& state, const char* map, const Bounds& box, float le
         moves.emplace_back(start, start + length * Normalized(dice.pointWithin(1)));
     }
     std::size_t next = 0;
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         const auto& [start, end] = moves[next++ % moves.size()];
-        benchmark::DoNotOptimize(CM_SweepBox(start, end, box, CMH_WORLD, CFLAG_SOLID, false));
+        benchmark::DoNotOptimize(CM_SweepBox(start, end, box, CMH_WORLD, CFLAG_SOLID, capsule));
     }
+    ReportAllocations(state, allocationsBefore);
     CM_ResetMap();
 }
 
@@ -34,7 +38,9 @@ void Sweep(benchmark::State& state, const char* map, const Bounds& box, float le
 BENCHMARK_CAPTURE(Sweep, StepAmong100Brushes, "field10", PLAYER_BOX, 32);
 BENCHMARK_CAPTURE(Sweep, StepAmong10000Brushes, "field100", PLAYER_BOX, 32);
 BENCHMARK_CAPTURE(Sweep, StepInTheYard, "yard", PLAYER_BOX, 32);
+BENCHMARK_CAPTURE(Sweep, CapsuleStepInTheYard, "yard", PLAYER_BOX, 32, true);
 BENCHMARK_CAPTURE(Sweep, ShotAcrossTheYard, "yard", RAY, 8192);
+BENCHMARK_CAPTURE(Sweep, StandingStill, "yard", PLAYER_BOX, 0);
 
 void Load(benchmark::State& state, const char* map) {
     const std::vector<uint8_t> file = ReadTestMap(map);

@@ -1,4 +1,5 @@
-// Bit mode against zlib's Huffman-only coding of the same bytes, and what an entity costs a snapshot.
+// Bit mode against zlib's Huffman-only coding of the same bytes, what an entity costs a snapshot, and what a packet
+// costs on its way. None of the loops that handle packets may take memory from the heap.
 #define ZLIB_CONST
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -6,8 +7,14 @@
 #include <random>
 #include <vector>
 
+#include "core/cvar.h"
+#include "heap_count.h"
 #include "network/channel/channel.h"
+#include "network/dispatch.h"
 #include "network/message/delta.h"
+#include "network/out_of_band.h"
+#include "network/socket/resolve.h"
+#include "network/socket/sockets.h"
 #include "support/core_fixture.h"
 
 namespace {
@@ -55,10 +62,12 @@ void WriteBytes(benchmark::State& state) {
     const std::vector<uint8_t> payload = Payload();
     Buffer buffer;
     msg_t msg;
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         MSG_InitBitMode(msg, buffer);
         MSG_WriteBytes(msg, payload);
     }
+    ReportAllocations(state, allocationsBefore);
     state.SetBytesProcessed(state.iterations() * PAYLOAD_BYTES);
 }
 BENCHMARK(WriteBytes);
@@ -77,10 +86,12 @@ void ReadBytes(benchmark::State& state) {
     msg_t msg;
     MSG_InitBitMode(msg, buffer);
     MSG_WriteBytes(msg, payload);
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         MSG_StartReadingBits(msg);
         MSG_ReadBytes(msg, payload);
     }
+    ReportAllocations(state, allocationsBefore);
     state.SetBytesProcessed(state.iterations() * PAYLOAD_BYTES);
 }
 BENCHMARK(ReadBytes);
@@ -110,10 +121,12 @@ void WriteEntities(benchmark::State& state, Vec3 step) {
 
     Buffer buffer;
     msg_t msg;
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         MSG_InitBitMode(msg, buffer);
         for (int i = 0; i < ENTITIES; ++i) MSG_WriteDeltaEntity(msg, &known[i], &current[i], false);
     }
+    ReportAllocations(state, allocationsBefore);
     state.SetItemsProcessed(state.iterations() * ENTITIES);
 }
 BENCHMARK_CAPTURE(WriteEntities, Unchanged, Vec3{});
@@ -132,12 +145,63 @@ void ChannelRoundTrip(benchmark::State& state) {
     Buffer buffer;
     msg_t msg;
     MSG_InitBitMode(msg, buffer);
+    const int64_t allocationsBefore = heapAllocations;
     for (auto _ : state) {
         Netchan_Transmit(server, message);
         while (server.unsentFragments) Netchan_TransmitNextFragment(server);
         for (netAddr_t from; NET_ReadLoopback(NETSIDE_CLIENT, from, msg);) Netchan_Receive(client, msg);
     }
+    ReportAllocations(state, allocationsBefore);
 }
 BENCHMARK(ChannelRoundTrip)->Arg(200)->Arg(NETCHAN_DELIVERABLE_MAX);
+
+/// A datagram of the given length to this program's own socket on the loopback interface, and on to its handler.
+void DatagramRoundTrip(benchmark::State& state) {
+    StartCore();
+    Cvar_ForceSet("net_enabled", "1");
+    Cvar_ForceSet("net_ip", "127.0.0.1");
+    Cvar_ForceSet("net_port", "0");
+    NET_Startup();
+    TakeOutput();
+    const netAddr_t self = NET_SockaddrToAddress(NET_SocketOf(AddressFamily::Ipv4).localAddress());
+    static int64_t delivered;
+    delivered = 0;
+    networkHooks.clientPacket = [](const netAddr_t&, msg_t&) { ++delivered; };
+    const std::vector<uint8_t> datagram(state.range(), 0xEE);
+
+    const int64_t allocationsBefore = heapAllocations;
+    for (auto _ : state) {
+        NET_SendFrom(NETSIDE_CLIENT, datagram, self);
+        NET_WaitForPackets(1'000'000);
+    }
+    ReportAllocations(state, allocationsBefore);
+    NET_Configure(false);
+    networkHooks = {};
+    if (delivered != state.iterations()) state.SkipWithError("a datagram was lost");
+}
+BENCHMARK(DatagramRoundTrip)->Arg(100)->Arg(NETCHAN_PACKET_MAX);
+
+/// A connectionless request, formatted or compressed, into the loopback ring.
+void OutOfBandPacket(benchmark::State& state) {
+    StartCore();
+    NET_InitPacketQueues();
+    const std::string info(200, 'i');
+    Buffer buffer;
+    msg_t msg;
+    MSG_InitBitMode(msg, buffer);
+
+    const int64_t allocationsBefore = heapAllocations;
+    for (auto _ : state) {
+        if (state.range() == 0) {
+            NET_SendOOBText(NETSIDE_CLIENT, {ADR_LOOPBACK}, "getchallenge %i %s", 12345, info);
+        } else {
+            NET_SendOOBData(NETSIDE_CLIENT, {ADR_LOOPBACK}, AsBytes(info));
+        }
+        netAddr_t from;
+        NET_ReadLoopback(NETSIDE_SERVER, from, msg);
+    }
+    ReportAllocations(state, allocationsBefore);
+}
+BENCHMARK(OutOfBandPacket)->ArgName("compressed")->Arg(0)->Arg(1);
 
 }  // namespace
