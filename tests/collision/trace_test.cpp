@@ -276,7 +276,7 @@ uint32_t DigestOfTraces() {
 // with the map's tree and with any float operation of a trace, and the latter breaks play with existing peers.
 TEST_F(TraceTest, EveryBuildGivesTheSameBits) {
     LoadTestMap("clutter");
-    EXPECT_EQ(DigestOfTraces(), 32629931u);
+    EXPECT_EQ(DigestOfTraces(), 1346562729u);
 }
 
 TEST_F(TraceTest, ABrushInManyLeafsIsSweptOnce) {

@@ -67,10 +67,12 @@ def leafs_facing(tree, polygon, normal):
 
 
 def _split(bounds, brushes, axis, position, build):
-    # A brush that only touches a leaf is listed there too: a point on its face must find it.
+    # A point on the plane lies in front of it, so a brush that touches the plane from behind is listed in front too,
+    # where a point on its face finds it. One that touches it from the front is not listed behind: a traced box that
+    # reaches the plane looks on both sides.
     higher, lower = bounds.split(axis, position)
     front = build(higher, [brush for brush in brushes if brush.bounds.maxs[axis] >= position])
-    back = build(lower, [brush for brush in brushes if brush.bounds.mins[axis] <= position])
+    back = build(lower, [brush for brush in brushes if brush.bounds.mins[axis] < position])
     return Node(bounds, Plane.axial(axis, position), (front, back))
 
 
