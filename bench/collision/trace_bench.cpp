@@ -24,8 +24,11 @@ void Sweep(benchmark::State& state, const char* map, const Bounds& box, float le
         if (CM_SweepBox(start, start, box, CMH_WORLD, CFLAG_SOLID, false).startSolid) continue;
         moves.emplace_back(start, start + length * Normalized(dice.pointWithin(1)));
     }
+    // The first trace that meets a curve registers a debugging variable.
+    for (const auto& [start, end] : moves) CM_SweepBox(start, end, box, CMH_WORLD, CFLAG_SOLID, capsule);
+
     std::size_t next = 0;
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         const auto& [start, end] = moves[next++ % moves.size()];
         benchmark::DoNotOptimize(CM_SweepBox(start, end, box, CMH_WORLD, CFLAG_SOLID, capsule));

@@ -62,7 +62,7 @@ void WriteBytes(benchmark::State& state) {
     const std::vector<uint8_t> payload = Payload();
     Buffer buffer;
     msg_t msg;
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         MSG_InitBitMode(msg, buffer);
         MSG_WriteBytes(msg, payload);
@@ -86,7 +86,7 @@ void ReadBytes(benchmark::State& state) {
     msg_t msg;
     MSG_InitBitMode(msg, buffer);
     MSG_WriteBytes(msg, payload);
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         MSG_StartReadingBits(msg);
         MSG_ReadBytes(msg, payload);
@@ -121,7 +121,7 @@ void WriteEntities(benchmark::State& state, Vec3 step) {
 
     Buffer buffer;
     msg_t msg;
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         MSG_InitBitMode(msg, buffer);
         for (int i = 0; i < ENTITIES; ++i) MSG_WriteDeltaEntity(msg, &known[i], &current[i], false);
@@ -145,7 +145,7 @@ void ChannelRoundTrip(benchmark::State& state) {
     Buffer buffer;
     msg_t msg;
     MSG_InitBitMode(msg, buffer);
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         Netchan_Transmit(server, message);
         while (server.unsentFragments) Netchan_TransmitNextFragment(server);
@@ -169,7 +169,7 @@ void DatagramRoundTrip(benchmark::State& state) {
     networkHooks.clientPacket = [](const netAddr_t&, msg_t&) { ++delivered; };
     const std::vector<uint8_t> datagram(state.range(), 0xEE);
 
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         NET_SendFrom(NETSIDE_CLIENT, datagram, self);
         NET_WaitForPackets(1'000'000);
@@ -190,7 +190,7 @@ void OutOfBandPacket(benchmark::State& state) {
     msg_t msg;
     MSG_InitBitMode(msg, buffer);
 
-    const int64_t allocationsBefore = heapAllocations;
+    const Allocations allocationsBefore;
     for (auto _ : state) {
         if (state.range() == 0) {
             NET_SendOOBText(NETSIDE_CLIENT, {ADR_LOOPBACK}, "getchallenge %i %s", 12345, info);
