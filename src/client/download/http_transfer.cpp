@@ -5,6 +5,7 @@
 #include "core/engine_state.h"
 #include "core/print.h"
 #include "platform/system.h"
+#include "platform/tls.h"
 
 // Last, since on Windows it defines the system's macros.
 #include <curl/curl.h>
@@ -44,6 +45,21 @@ struct HttpTransfer::Callbacks {
         return Accepts(transfer, [&] { return transfer.request_.onHeader(line); }) ? line.size() : 0;
     }
 
+    /// Called once a connection stands and before anything is asked of it. The library leaves the certificate to
+    /// the system's TLS where it uses that, and not every such system judges it; so it is judged here as well.
+    static int Prerequest(void* context, char*, char*, int, int) {
+        auto& transfer = *static_cast<HttpTransfer*>(context);
+        const curl_tlssessioninfo* tls = nullptr;
+        if (curl_easy_getinfo(transfer.easy_, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || !tls ||
+            tls->backend != CURLSSLBACKEND_SCHANNEL || !tls->internals) {
+            return CURL_PREREQFUNC_OK;
+        }
+        const std::optional<std::string> problem = Sys_TlsPeerProblem(tls->internals, transfer.host());
+        if (!problem) return CURL_PREREQFUNC_OK;
+        transfer.refusal_ = "SSL certificate problem: " + *problem;
+        return CURL_PREREQFUNC_ABORT;
+    }
+
     static int Progress(void* context, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
         auto& transfer = *static_cast<HttpTransfer*>(context);
         return Accepts(transfer, [&] { return transfer.request_.onProgress(total, received); }) ? 0 : 1;
@@ -70,6 +86,7 @@ std::optional<HttpSetupFailure> HttpTransfer::begin(HttpRequest request) {
     end();
     request_ = std::move(request);
     received_ = 0;
+    refusal_.clear();
 
     easy_ = IsAvailable() ? curl_easy_init() : nullptr;
     if (!easy_) return fail(EasyInit);
@@ -98,6 +115,8 @@ void HttpTransfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, Callbacks::Progress);
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, Callbacks::Prerequest);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     if (request_.onHeader) {
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, Callbacks::Header);
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
@@ -127,7 +146,22 @@ std::optional<HttpOutcome> HttpTransfer::perform() {
     const CURLcode result = message->data.result;
     long responseCode = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode);
-    return HttpOutcome{message->msg == CURLMSG_DONE && result == CURLE_OK, curl_easy_strerror(result), responseCode};
+    std::string_view error = refusal_;
+    if (error.empty()) error = curl_easy_strerror(result);
+    return HttpOutcome{message->msg == CURLMSG_DONE && result == CURLE_OK, error, responseCode};
+}
+
+std::string HttpTransfer::host() const {
+    char* url = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
+    const std::unique_ptr<CURLU, void (*)(CURLU*)> parts(curl_url(), curl_url_cleanup);
+    char* host = nullptr;
+    if (!url || !parts || curl_url_set(parts.get(), CURLUPART_URL, url, 0) != CURLUE_OK ||
+        curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return {};
+    }
+    const std::unique_ptr<char, void (*)(void*)> owned(host, curl_free);
+    return host;
 }
 
 void HttpTransfer::end() {

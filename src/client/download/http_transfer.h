@@ -65,9 +65,13 @@ private:
     void configure();
     std::optional<HttpOutcome> perform();
 
+    /// Of the URL being fetched now, after any redirection; empty when the library cannot say.
+    std::string host() const;
+
     HttpRequest request_;
     void* easy_ = nullptr;  // The library's header stays out of this one, since it brings the system's along.
     void* multi_ = nullptr;
     int64_t received_ = 0;
+    std::string refusal_;  // Why the server's certificate was refused; the outcome's error refers to it.
     ErrorBarrier barrier_;
 };
