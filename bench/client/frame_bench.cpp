@@ -5,6 +5,7 @@
 
 #include "client/fixtures/test_client.h"
 #include "client/parse/message.h"
+#include "core/zone.h"
 #include "network/dispatch.h"
 
 namespace {
@@ -33,6 +34,7 @@ void SnapshotToModule(benchmark::State& state) {
     const int32_t destination = client.cgame.reserve(sizeof(cgSnapshot_t));
 
     const int64_t allocationsBefore = heapAllocations;
+    const int64_t blocksBefore = Z_BlocksHandedOut();
     for (auto _ : state) {
         ++clConn.serverMessageSequence;
         MSG_StartReadingBits(message.msg);
@@ -40,6 +42,7 @@ void SnapshotToModule(benchmark::State& state) {
         if (!client.cgame.trap(cgameTrap_t::GetSnapshot, cl.snap.messageNum, destination)) state.SkipWithError("lost");
     }
     state.counters["allocations"] = static_cast<double>(heapAllocations - allocationsBefore);
+    state.counters["zone_blocks"] = static_cast<double>(Z_BlocksHandedOut() - blocksBefore);
     state.counters["message_bytes"] = message.msg.curSize;
     state.counters["percent_of_frame"] = {FRAME_SECONDS / 100,
                                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert};
@@ -54,12 +57,14 @@ void EmptyFrame(benchmark::State& state) {
     fakeRenderer.recording = client.cgame.recording = client.ui.recording = false;
     networkHooks.sendDatagram = [](Bytes, const netAddr_t&) {};
     const int64_t allocationsBefore = heapAllocations;
+    const int64_t blocksBefore = Z_BlocksHandedOut();
     for (auto _ : state) {
         clConn.lastPacketTime = cls.realtime;
         client.frame();
     }
     const auto allocations = static_cast<double>(heapAllocations - allocationsBefore);
     state.counters["allocations"] = allocations;
+    state.counters["zone_blocks"] = static_cast<double>(Z_BlocksHandedOut() - blocksBefore);
 }
 BENCHMARK(EmptyFrame);
 

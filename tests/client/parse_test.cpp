@@ -1,9 +1,11 @@
 // What the client makes of a server's messages, and what it hands on to the client-game module.
 #include "client/cgame/services.h"
 #include "client/connection/reliable.h"
+#include "client/console/console.h"
 #include "client/fixtures/client_test.h"
 #include "client/parse/message.h"
 #include "core/command_args.h"
+#include "core/zone.h"
 #include "filesystem/variables.h"
 
 namespace {
@@ -264,6 +266,29 @@ TEST_F(SnapshotTest, ADeltaFromAFrameThatIsGoneIsReadAndDropped) {
     ASSERT_TRUE(CL_GetSnapshot(cl.snap.messageNum, *shown));
     EXPECT_EQ(shown->numEntities, 256);
     EXPECT_EQ(shown->entities[255], Entity(255, 55));
+}
+
+TEST_F(SnapshotTest, AFrameOfPlayTakesNoBlockFromTheZone) {
+    Con_ToggleConsole_f();  // So that the panel, its text and its input line are drawn as well.
+    const int32_t shown = cgame.reserve(sizeof(cgSnapshot_t));
+    TestSnapshot crowd = Crowd(64);
+    const auto play = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            crowd.serverTime += 8;
+            for (entityState_t& entity : crowd.entities) entity.origin.x += 1;
+            client.deliver(ServerMessage().snapshot(crowd).end());
+            ASSERT_EQ(cgame.trap(cgameTrap_t::GetSnapshot, cl.snap.messageNum, shown), 1);
+            Com_Print("frame %i\n", frame);
+            client.frame(8);
+        }
+    };
+    play(5);
+    const int64_t blocks = Z_BlocksHandedOut();
+    const int32_t firstShown = cl.snap.messageNum;
+    play(40);
+    EXPECT_EQ(Z_BlocksHandedOut(), blocks);
+    EXPECT_EQ(cl.snap.messageNum - firstShown, 40);
+    EXPECT_EQ(cgame.at<cgSnapshot_t>(shown).entities[63].origin.x, crowd.entities[63].origin.x);
 }
 
 TEST_F(SnapshotTest, ThePingIsTheAgeOfTheNewestPacketThatWasAnswered) {
