@@ -10,5 +10,5 @@ void SV_ResetSnapshotStore();
 void SV_BeginSnapshotPass();
 
 /// Returns the record of this pass, making it for the first caller, and moves `svLevel.snapshotStamp` on to a value
-/// that none of its entities has.
+/// that none of its entities has: 0 exactly when it made the record.
 const svFrameRecord_t& SV_BeginSnapshot();

@@ -20,7 +20,24 @@ struct snapshotEntityList_t {
     bool portalSeen = false;                              // A second view has spoilt their order.
 };
 
-bool IsMeantFor(const gameEntity_t& entity, int32_t viewer) {
+/// What the test of an entity of the pass's record needs of the module's copy, which lies scattered in its memory.
+/// Gathered once a pass, when the record is built, for all the viewers.
+struct Candidate {
+    int32_t serverFlags;
+    int32_t targetClient;
+    svEntity_t* info;
+};
+std::array<Candidate, MAX_ENTITIES> candidates;
+
+void GatherCandidates(const svFrameRecord_t& record) {
+    for (int32_t index = 0; index < record.entityCount; ++index) {
+        const int32_t number = record.visibleEntityList[index]->number;
+        const gameEntity_t& entity = SV_GameEntityByNum(number);
+        candidates[index] = {entity.serverFlags, entity.targetClient, &svLevel.entityInfo[number]};
+    }
+}
+
+bool IsMeantFor(const Candidate& entity, int32_t viewer) {
     if (entity.serverFlags & SVF_ONECLIENT && entity.targetClient != viewer) return false;
     if (entity.serverFlags & SVF_NOTONECLIENT && entity.targetClient == viewer) return false;
     if (!(entity.serverFlags & SVF_CLIENTMASK)) return true;
@@ -77,15 +94,15 @@ void SV_AddVisibleEntities(Vec3 origin, svClientFrame_t& frame, snapshotEntityLi
     const svFrameRecord_t& record = *svs.currentFrameRecord;
     const int32_t viewer = frame.playerState.clientNum;
     for (int32_t index = 0; index < record.entityCount; ++index) {
-        const entityState_t& state = *record.visibleEntityList[index];
-        const gameEntity_t& entity = SV_GameEntityByNum(state.number);
-        svEntity_t& info = svLevel.entityInfo[state.number];
+        const Candidate& entity = candidates[index];
+        svEntity_t& info = *entity.info;
         if (!IsMeantFor(entity, viewer) || info.snapshotStamp == svLevel.snapshotStamp) continue;
         const bool isSentAlways = entity.serverFlags & SVF_SENDALWAYS;
         if (!isSentAlways && !viewpoint.sees(info)) continue;
 
         info.snapshotStamp = svLevel.snapshotStamp;
         if (!list.indexes.full()) list.indexes.push_back(index);
+        const entityState_t& state = *record.visibleEntityList[index];
         if (entity.serverFlags & SVF_VIEWPORTAL && !isSentAlways && !inPortal && IsInRange(state, origin)) {
             list.portalSeen = true;
             SV_AddVisibleEntities(state.origin2, frame, list, false);
@@ -109,6 +126,8 @@ void SV_SortEntityNumbers(snapshotEntityList_t& list) {
 
 void AddEntities(svClientFrame_t& frame) {
     const svFrameRecord_t& record = SV_BeginSnapshot();
+    // Only the snapshot that built the record starts from stamp 0.
+    if (svLevel.snapshotStamp == 0) GatherCandidates(record);
     frame.entityStamp = record.serial;
     // The player state stands for the viewer's own entity.
     svLevel.entityInfo[frame.playerState.clientNum].snapshotStamp = svLevel.snapshotStamp;
