@@ -269,6 +269,21 @@ TEST_F(References, MakeTheClientsProof) {
     EXPECT_FALSE(FS_KnownPureChecksum(ui));
 }
 
+TEST_F(References, OfTooManyArchivesAcceptEveryPureChecksum) {
+    if (std::filesystem::path::preferred_separator == '\\') {
+        GTEST_SKIP() << "Wine takes a minute over twenty thousand archives, which the Linux run covers.";
+    }
+    const std::string archive = ZipArchive({{"x", "x"}});
+    // A directory lists at most 20479 names, so they are spread over two roots.
+    for (int i = 0; i < 20481 - 4; ++i)
+        disk.write(std::array{"base", "home"}[i % 2] + "/main/many"s + std::to_string(i) + ".pk3", archive);
+    EXPECT_FALSE(FS_KnownPureChecksum(12345));
+    Cvar_ForceSet("developer", "1");
+    FS_RestartCmd_f();
+    EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: pure checksums overflowed\n"));
+    EXPECT_TRUE(FS_KnownPureChecksum(12345));
+}
+
 TEST_F(References, AreListedOnlyAsFarAsTheyFit) {
     for (int i = 0; i < 900; ++i) {
         disk.write("base/main/archive" + std::to_string(i) + ".pk3", ZipArchive({{"x", std::to_string(i)}}));
