@@ -57,8 +57,10 @@ std::string_view Cvar_Validate(const cvar_t& variable, std::string_view value, b
     const Verdict verdict =
         variable.validate == CVAL_PATH_NAME ? JudgePathName(variable, value) : JudgeNumber(variable, value);
     if (warn && !verdict.complaint.empty()) {
-        Com_Print("WARNING: cvar '%s'%s", variable.name, verdict.complaint);
-        verdict.announcesValue ? Com_Print(", setting to '%s'\n", verdict.value) : Com_Print("\n");
+        // One print, so that nothing printed meanwhile (the log's opening line) can come between the pieces.
+        const auto replacement = verdict.announcesValue ? Formatted<MAX_PRINT_CHARS>(", setting to '%s'", verdict.value)
+                                                        : Formatted<MAX_PRINT_CHARS>("");
+        Com_Print("WARNING: cvar '%s'%s%s\n", variable.name, verdict.complaint, replacement);
     }
     return verdict.value;
 }

@@ -131,6 +131,34 @@ def test_journal_replays_typed_lines_and_scripts(start, home):
     assert replay.output().partition("Working directory")[2] == recorded
 
 
+BAD_SCRIPT = """\
+seta com_maxfps abc
+set "bad;name" 1
+echo "unterminated
+/* never closed
+seta motto lost
+"""
+
+
+def test_bad_input_is_reported_and_the_configuration_kept(start, home):
+    settings = 'seta motto "kept"\r\nseta com_maxfpsUnfocused "30"\r\n'
+    (home / "pelvar/vxconfig.cfg").write_text(settings, newline="")
+    (home / "pelvar/bad.cfg").write_text(BAD_SCRIPT)
+    (home / "pelvar/vxhistory").write_text("0 0 -5 x ")
+    engine = start("set timedemo 5", "exec bad", developer=1)
+    assert "WARNING: cvar 'timedemo' is out of range (max '1'), setting to '1'\n" in engine.output()  # Before it was ready.
+    engine.expect(re.escape("WARNING: cvar 'com_maxfps' must be numeric, setting to '125'\n"))
+    engine.expect(re.escape("invalid cvar name string: bad;name\n"))
+    engine.expect("(?m)^unterminated\n")
+    if engine.window:  # Only the console window keeps a history, and reads it at the first line typed.
+        engine.send("echo typed")
+        engine.expect("WARNING: probable corrupt history\n")
+    assert (engine.variable("motto"), engine.variable("BADNAME")) == ("kept", "1")
+    engine.quit()
+    stored = (home / "pelvar/vxconfig.cfg").read_bytes().decode()
+    assert all(line in stored for line in settings.splitlines(keepends=True))
+
+
 @pytest.mark.parametrize("record", [
     b"cut short",
     struct.pack("<5i12x", 1, 5, 0, 0, -1),
@@ -141,4 +169,6 @@ def test_journal_replays_typed_lines_and_scripts(start, home):
 def test_damaged_journal_is_fatal(start, home, record):
     (home / "pelvar/journal.dat").write_bytes(record)
     (home / "pelvar/journaldata.dat").write_bytes(bytes(64))
+    (home / "pelvar/vxconfig.cfg").write_bytes(b'seta motto "kept"\r\n')
     start(ready=False, journal=2).expect_fatal_error("Error reading from journal file")
+    assert (home / "pelvar/vxconfig.cfg").read_bytes() == b'seta motto "kept"\r\n'
