@@ -42,8 +42,8 @@ BENCHMARK(Film_Engine)->UseRealTime()->Unit(benchmark::kMillisecond);
 void Film_Ffmpeg(benchmark::State& state) {
     const TempDirectory folder;
     folder.write("film.roq", LongFilm());
-    const std::string command =
-        "ffmpeg -v error -threads 1 -filter_threads 1 -i '" + folder.path("film.roq") + "' -an -pix_fmt rgba -f null -";
+    const std::string command = "ffmpeg -nostdin -v error -threads 1 -filter_threads 1 -i '" + folder.path("film.roq") +
+                                "' -an -pix_fmt rgba -f null -";
     for ([[maybe_unused]] auto iteration : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
     }
