@@ -392,6 +392,25 @@ TEST_F(YardTest, TheDoorTouchesBothAreas) {
     EXPECT_NE(AreaAt({0, 0, 100}), AreaAt({900, 0, 100}));
 }
 
+TEST_F(YardTest, ALeafListsOnlyBrushesThatReachIntoIt) {
+    // A point on a splitting plane lies in its front, on the higher side, so the leaf below needs no brush that only
+    // stands on it. Listing those would make every trace into the ground look at all that stands on it.
+    const std::vector<uint8_t> bytes = ReadTestMap("yard");
+    const auto leafs = *MapFile("test", "yard", bytes).records<mapLeaf_t>(LUMP_LEAFS);
+    int listed = 0;
+    for (int32_t leaf = 0; leaf < leafs.size(); ++leaf) {
+        const Bounds box = Map_BoundsOf(leafs[leaf]);
+        for (const cmBrush_t* brush : cm.leafs[leaf].brushes) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                ASSERT_LT(brush->bounds.mins[axis], box.maxs[axis]) << leaf << " " << axis;
+                ASSERT_GE(brush->bounds.maxs[axis], box.mins[axis]) << leaf << " " << axis;
+            }
+            ++listed;
+        }
+    }
+    EXPECT_GT(listed, std::ssize(cm.brushes));
+}
+
 TEST_F(YardTest, VisibilityHidesSomePlacesButNoneInPlainSight) {
     int hidden = 0;
     for (int round = 0; round < 20000; ++round) {
