@@ -226,6 +226,13 @@ TEST_F(Archives, NeverPassDamageOffAsAFile) {
     }
 }
 
+TEST_F(Archives, AreReadWithoutCheckingTheirCrcs) {
+    // Existing game data relies on this.
+    install("base/main/a.pk3", Damaged(true).both(14, 0x12345678).bytes);
+    coldStart();
+    EXPECT_EQ(Contents("x"), std::string(400, 'a') + "bcdefgh");
+}
+
 TEST_F(Archives, OutliveRestartsAndChangesWhileSomethingUsesThem) {
     installArchive("base/main/a.pk3", {{"x", "base"}});
     installArchive("base/mod/b.pk3", {{"y", "modded", true}});
