@@ -1,4 +1,5 @@
 import re
+import struct
 from pathlib import Path
 
 from content import art
@@ -30,6 +31,72 @@ def md3_models():
     meshes = [mesh_of(name, ["plain", "glass"], frames, segments=3) for name in ("head_1", "legs")]
     yield write_md3(meshes[:1])
     yield write_md3(meshes, {"tag": [Joint(), Joint().child((1, 2, 3), 45)]})
+
+
+def mdr_models():
+    """Two bones, a triangle that hangs from both, and a tag; with plain and with compressed frames."""
+    identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0]
+    moved = [0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 0]
+    for compressed in (False, True):
+        frames = b""
+        for bones in ((identity, identity), (identity, moved)):
+            frames += struct.pack("<10f", -8, -8, -8, 8, 8, 8, 0, 0, 0, 14)
+            if not compressed:
+                frames += bytes(16) + b"".join(struct.pack("<12f", *bone) for bone in bones)
+            else:
+                for bone in bones:
+                    values = [bone[3] * 64, bone[7] * 64, bone[11] * 64] + [bone[i] * 32766 for i in (0, 1, 2, 4, 5, 6, 8, 9, 10)]
+                    frames += struct.pack("<12H", *(round(v) + 0x8000 for v in values))
+        verts = b"".join(struct.pack("<3f2fi", 0, 0, 1, i, 0, 2) + struct.pack("<if3f", 0, 0.5, i, 0, 0)
+                         + struct.pack("<if3f", 1, 0.5, 0, i, 0) for i in range(3))
+        triangles = struct.pack("<3i", 0, 1, 2)
+        surface_end = 168 + len(verts) + len(triangles)
+        surface = struct.pack("<i64s64s2i", 0, b"Body", b"plain", 0, 0)
+        surface += struct.pack("<7i", 3, 168, 1, 168 + len(verts), 0, 0, surface_end) + verts + triangles
+        level = struct.pack("<3i", 1, 12, 12 + len(surface)) + surface
+        lods = 104 + len(frames)
+        tags = lods + len(level)
+        end = tags + 36
+        header = struct.pack("<4si64s8i", b"RDM5", 2, b"seed", 2, 2, -104 if compressed else 104, 1, lods, 1, tags, end)
+        yield header + frames + level + struct.pack("<i32s", 1, b"tag")
+
+
+def iqm_models():
+    """Two joints and a mesh of one triangle, with two frames of poses and their bounds."""
+    text = b"\0body\0plain\0root\0tag\0"
+    parts = [text, struct.pack("<6I", 1, 6, 0, 3, 0, 1)]
+    arrays = [(0, 7, 3, struct.pack("<9f", 0, 0, 0, 10, 0, 0, 0, 10, 0)), (1, 7, 2, struct.pack("<6f", 0, 0, 1, 0, 0, 1)),
+              (2, 7, 3, struct.pack("<9f", *[0, 0, 1] * 3)), (4, 1, 4, bytes([0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0])),
+              (5, 1, 4, bytes([255, 0, 0, 0, 255, 0, 0, 0, 128, 127, 0, 0])), (6, 1, 4, bytes(range(12)))]
+    offset = 124 + len(text) + 24
+    table = b""
+    for kind, form, size, contents in arrays:
+        table += struct.pack("<5I", kind, 0, form, size, offset)
+        parts.append(contents)
+        offset += len(contents)
+    ofs_arrays = offset
+    parts.append(table)
+    offset += len(table)
+    ofs_triangles = offset
+    parts.append(struct.pack("<3I", 0, 1, 2))
+    ofs_joints = offset + 12
+    joints = struct.pack("<Ii10f", 12, -1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1) + struct.pack("<Ii10f", 17, 0, 10, 0, 0, 0, 0, 0, 1, 1, 1, 1)
+    parts.append(joints)
+    ofs_poses = ofs_joints + len(joints)
+    poses = b"".join(struct.pack("<iI20f", parent, 0x60, x, 0, 0, 0, 0, -1, -1, 1, 1, 1, *([0] * 5 + [2 / 65535] * 2 + [0] * 3))
+                     for parent, x in ((-1, 0), (0, 10)))
+    parts.append(poses)
+    ofs_frames = ofs_poses + len(poses)
+    frames = struct.pack("<8H", 32767, 65535, 32767, 65535, 32767, 65535, 55000, 55000)
+    parts.append(frames)
+    ofs_bounds = ofs_frames + len(frames)
+    parts.append(struct.pack("<8f", -1, -1, -1, 11, 11, 1, 0, 0) * 2)
+    body = b"".join(parts)
+    size = 124 + len(body)
+    header = bytes(16) + struct.pack("<27I", 2, size, 0, len(text), 124, 1, 124 + len(text), len(arrays), 3, ofs_arrays,
+                                     1, ofs_triangles, 0, 2, ofs_joints, 2, ofs_poses, 0, 0, 2, 4, ofs_frames, ofs_bounds,
+                                     0, 0, 0, 0)
+    yield header + body
 
 
 def image_files():
@@ -77,4 +144,4 @@ def skins_and_fonts():
 
 
 write_seeds(world_map=world_maps, md3_model=md3_models, image_file=image_files, shader_script=shader_scripts,
-            shader_drawing=drawn_shaders, skin_and_font=skins_and_fonts)
+            shader_drawing=drawn_shaders, skin_and_font=skins_and_fonts, mdr_model=mdr_models, iqm_model=iqm_models)

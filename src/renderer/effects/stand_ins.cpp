@@ -4,7 +4,6 @@
 #include "renderer/effects/framebuffers.h"
 #include "renderer/effects/programs.h"
 #include "renderer/effects/shadows.h"
-#include "renderer/effects/skeletal.h"
 #include "renderer/effects/world_buffer.h"
 
 void ARB_Start() {}
@@ -42,6 +41,3 @@ void RB_DeformProjectionShadow() {}
 void RB_ResetFlares() {}
 void RB_AddFlare(const void* /*source*/, int /*fogNum*/, Vec3 /*point*/, Vec3 /*color*/, Vec3 /*normal*/) {}
 void RB_DrawFlares() {}
-
-void RB_TessMDR(const Surface& /*surface*/) {}
-void RB_TessIQM(const Surface& /*surface*/) {}

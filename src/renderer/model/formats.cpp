@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "renderer/model/iqm.h"
 #include "renderer/model/md3_format.h"
+#include "renderer/model/mdr.h"
 
 namespace {
 
 constexpr ModelFormat FORMATS[] = {
+    {MODEL_IQM, "iqm", R_RegisterIQM, R_AddIQMSurfaces, R_IQMInterpolateTag, R_IQMBounds},
+    {MODEL_MDR, "mdr", R_RegisterMDR, R_MDRAddAnimSurfaces, R_FindMDRTag, R_MDRBounds},
     {MODEL_MD3, "md3", R_RegisterMD3, R_AddMD3Surfaces, R_FindMD3Tag, R_MD3Bounds},
 };
 
