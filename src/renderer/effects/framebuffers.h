@@ -13,6 +13,9 @@ inline FramebufferState fboState;
 void FBO_SetupRenderScale(bool verbose);
 void FBO_Start();
 
+/// Deletes every framebuffer and its images.
+void FBO_DestroyAll();
+
 /// These two do nothing while frames go straight to the window.
 void FBO_BindScene();
 void FBO_BloomBefore2D();

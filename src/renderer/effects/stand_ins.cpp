@@ -2,19 +2,11 @@
 
 #include "renderer/effects/flares.h"
 #include "renderer/effects/framebuffers.h"
-#include "renderer/effects/programs.h"
 #include "renderer/effects/shadows.h"
 #include "renderer/effects/world_buffer.h"
 
-void ARB_Start() {}
-void ARB_Stop() {}
-bool ARB_BuildPrograms() { return false; }
-void ARB_ProgramsOff() {}
-void ARB_ProgramsOffIfOn() {}
-void ARB_DepthFragmentOn() {}
-void ARB_DrawDlightPass() {}
-
 void FBO_SetupRenderScale(bool /*verbose*/) {}
+void FBO_DestroyAll() {}
 void FBO_Start() {}
 void FBO_BindScene() {}
 void FBO_BloomBefore2D() {}

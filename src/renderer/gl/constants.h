@@ -133,3 +133,10 @@ constexpr GLenum GL_RGBA8 = 0x8058;
 constexpr GLenum GL_RGB4_S3TC = 0x83A1;
 constexpr GLenum GL_COMPRESSED_RGB_S3TC_DXT1_EXT = 0x83F0;
 constexpr GLenum GL_COMPRESSED_RGBA_S3TC_DXT1_EXT = 0x83F1;
+
+// Vertex and fragment programs.
+constexpr GLenum GL_VERTEX_PROGRAM_ARB = 0x8620;
+constexpr GLenum GL_FRAGMENT_PROGRAM_ARB = 0x8804;
+constexpr GLenum GL_PROGRAM_FORMAT_ASCII_ARB = 0x8875;
+constexpr GLenum GL_PROGRAM_ERROR_POSITION_ARB = 0x864B;
+constexpr GLenum GL_PROGRAM_ERROR_STRING_ARB = 0x8874;
