@@ -356,4 +356,20 @@ TEST_F(CaptureTest, TheLevelShotAveragesTheScreenDown) {
     EXPECT_THAT(AsBytes(file.substr(18 + 3 * (128 * 70 + 100), 3)), ElementsAre(200, 70, 200));
 }
 
+TEST_F(CaptureTest, TheDisplaysRampBrightensTheLevelShotsAveragesNotItsSamples) {
+    fakeEngine.hardwareGamma = true;
+    fakeEngine.windowSize = {512, 128};
+    begin({{"r_gamma", "2"}, {"r_overBrightBits", "0"}});
+    // Columns alternate between black and white, so that each output pixel averages two of each.
+    gl.ReadPixels = [](GLint, GLint, GLsizei width, GLsizei height, GLenum, GLenum, void* pixels) {
+        auto* bytes = static_cast<uint8_t*>(pixels);
+        for (GLsizei i = 0; i < width * height; ++i) std::fill_n(bytes + 3 * i, 3, i % 2 == 0 ? 255 : 0);
+    };
+    shoot("screenshot levelshot");
+    const std::string& file = fakeEngine.files["levelshots/test.tga"];
+    ASSERT_EQ(file.size(), 49170u);
+    const int shown = static_cast<int>(255 * std::sqrt(127 / 255.0) + 0.5);
+    EXPECT_THAT(AsBytes(file.substr(18)), testing::Each(shown));
+}
+
 }  // namespace

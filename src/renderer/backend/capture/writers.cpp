@@ -27,12 +27,19 @@ int64_t ImageBytes(PixelSize size, int alignment) { return RowBytes(size, alignm
 
 int PackAlignment() { return std::max(GL_QueryInteger(GL_PACK_ALIGNMENT), 1); }
 
+/// What the display shows of the pixels when its own ramp makes them brighter.
+void ApplyDisplayRamp(MutableBytes pixels) {
+    if (glConfig.deviceSupportsGamma) R_ApplyGammaTable(pixels);
+}
+
+enum class Ramp { Applied, Left };
+
 /// `buffer` holds at least the image's bytes at OpenGL's alignment.
-FramePixels R_ReadFramebufferRGB(PixelSize size, MutableBytes buffer) {
+FramePixels R_ReadFramebufferRGB(PixelSize size, MutableBytes buffer, Ramp ramp = Ramp::Applied) {
     const int alignment = PackAlignment();
     const MutableBytes pixels = buffer.first(ImageBytes(size, alignment));
     gl.ReadPixels(0, 0, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    if (glConfig.deviceSupportsGamma) R_ApplyGammaTable(pixels);
+    if (ramp == Ramp::Applied) ApplyDisplayRamp(pixels);
     return {pixels, size.width, size.height, static_cast<int>(RowBytes(size, alignment) - size.width * PIXEL_BYTES)};
 }
 
@@ -153,7 +160,8 @@ void R_CopyShotToClipboard(PixelSize size) {
 bool R_WriteLevelShot(PixelSize size, std::string_view path) {
     constexpr PixelSize SHOT{LEVEL_SHOT_SIZE, LEVEL_SHOT_SIZE};
     const TempArray<uint8_t> buffer(ImageBytes(size, PackAlignment()));
-    const FramePixels frame = R_ReadFramebufferRGB(size, buffer);
+    // The ramp is not linear, so it goes over the averages rather than over the samples.
+    const FramePixels frame = R_ReadFramebufferRGB(size, buffer, Ramp::Left);
 
     const TempArray<uint8_t> file(TGA_HEADER_BYTES + ImageBytes(SHOT, 1));
     ByteWriter out(file);
@@ -161,6 +169,7 @@ bool R_WriteLevelShot(PixelSize size, std::string_view path) {
     for (int row = 0; row < SHOT.height; ++row) {
         for (int column = 0; column < SHOT.width; ++column) out.write(LevelShotPixel(frame, column, row));
     }
+    ApplyDisplayRamp(file.subspan(TGA_HEADER_BYTES));
     return engine.FileWrite(path, file);
 }
 
