@@ -270,7 +270,7 @@ void ARB_Start() {
     ARB_BuildPrograms();
     FBO_SetupRenderScale(true);
     FBO_Start();
-    engine.CvarClearGroupChanged(CVAR_GROUP_RENDERER, false);
+    engine.CvarClearGroupChanged(CVAR_GROUP_RENDERER, true);
 }
 
 void ARB_Stop() {

@@ -219,6 +219,15 @@ TEST_F(FrameTest, ChangedVariablesTakeEffectOnceAtTheEndOfTheFrame) {
     EXPECT_THAT(takeCalls({"glTexParameteri"}), testing::Contains("glTexParameteri 3553 10241 9728"));
 }
 
+TEST_F(FrameTest, AStartLeavesNoVariableMarkedAsChanged) {
+    start();
+    emptyFrame();
+    fakeGL.calls.clear();
+    set({{"r_gamma", "2"}});
+    emptyFrame();
+    EXPECT_THAT(takeCalls({"glTexParameteri"}), IsEmpty()) << "the texture mode was applied again";
+}
+
 TEST_F(FrameTest, RawFramesAreCheckedAndVideoTexturesAreFetchedWhenDrawn) {
     host.services.CinematicPlay = [](std::string_view, int, int, int, int, int) { return 3; };
     host.services.CinematicUpload = [](int handle) {
