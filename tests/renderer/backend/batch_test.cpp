@@ -10,6 +10,7 @@
 #include "renderer/backend/stage/tex_coords.h"
 #include "renderer/backend/stage/waves.h"
 #include "renderer/backend/state.h"
+#include "renderer/backend/surfaces/tessellate.h"
 #include "renderer/fixtures/test_model.h"
 #include "renderer/gl/functions.h"
 #include "renderer/gl/state_cache.h"
@@ -128,6 +129,17 @@ TEST_F(BatchTest, AFullBatchIsDrawnAndASurfaceThatNoneHoldsIsAnError) {
     tess.numIndexes = 3;
     tess.numVertexes = 1001;
     EXPECT_EQ(ErrorFrom([] { RB_EndSurface(); }), DropError("RB_EndSurface() - SHADER_MAX_VERTEXES hit"));
+}
+
+TEST_F(BatchTest, SurfacesWithoutGeometryOfTheirOwnLeaveTheLastTypeAlone) {
+    start();
+    EXPECT_THAT(batchesOf([&] { addPolygon("plain", 3), render({}); }), SizeIs(1));
+    EXPECT_EQ(tess.lastSurfaceType, SURFTYPE_POLY);
+    for (const surfaceType_t type : {SURFTYPE_SKIP, SURFTYPE_BAD}) RB_TessSurface(Surface{type});
+    EXPECT_EQ(tess.lastSurfaceType, SURFTYPE_POLY);
+    EXPECT_EQ(TakeOutput(), "Bad surface tesselated.\n");
+    EXPECT_THAT(batchesOf([&] { render({sprite("plain", {50, 0, 0}, 4)}); }), SizeIs(1));
+    EXPECT_EQ(tess.lastSurfaceType, SURFTYPE_ENTITY);
 }
 
 TEST_F(BatchTest, AnimationFollowsTheEntitysClockAndStopsAtTheClampTime) {

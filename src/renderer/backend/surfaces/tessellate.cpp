@@ -38,6 +38,11 @@ int WorldBufferItem(const Surface& surface) {
     return mesh && mesh->dlightBits == 0 ? mesh->worldBufferItem : 0;
 }
 
+/// Whether the surface's handler adds geometry that is its own. The others leave the batch's last type as it was.
+bool RecordsItsType(surfaceType_t type) {
+    return type != SURFTYPE_BAD && type != SURFTYPE_SKIP && type != SURFTYPE_MDR && type != SURFTYPE_IQM;
+}
+
 void QueueWorldItem(int item) {
     if (!tess.worldBufferBatch) {
         RB_EndSurface();
@@ -57,7 +62,7 @@ void RB_TessSurface(const Surface& surface) {
         if (tess.worldBufferBatch || RB_WorldBufferBound()) RB_EndWorldBatch();
         surfaceTessellators[surface.type](surface);
     }
-    tess.lastSurfaceType = surface.type;
+    if (RecordsItsType(surface.type)) tess.lastSurfaceType = surface.type;
 }
 
 void RB_ProbeSurface(const sortedSurf_t& surface, const activeScene_t& scene, const viewDef_t& view,
