@@ -142,6 +142,27 @@ TEST_F(BatchTest, SurfacesWithoutGeometryOfTheirOwnLeaveTheLastTypeAlone) {
     EXPECT_EQ(tess.lastSurfaceType, SURFTYPE_ENTITY);
 }
 
+TEST_F(BatchTest, ADecalIsPushedTowardsTheViewerOnlyWhileItIsDrawn) {
+    const std::string decal = define("polygonOffset; { map white; }");
+    start({{"r_offsetfactor", "-3"}});
+    const auto callsDrawing = [&](const std::string& name) {
+        fakeGL.calls.clear();
+        host.frame([&] { addPolygon(name, 3), render({}); });
+        std::vector<GLCall> kept;
+        for (const GLCall& call : fakeGL.calls) {
+            const bool switchesOffset = (call.name == "glEnable" || call.name == "glDisable") &&
+                                        call.args == std::vector<double>{GL_POLYGON_OFFSET_FILL};
+            if (switchesOffset || call.name == "glPolygonOffset" || call.name == "glDrawElements") kept.push_back(call);
+        }
+        return kept;
+    };
+    const GLCall draw{"glDrawElements", {GL_TRIANGLES, 3, GL_UNSIGNED_INT}};
+    EXPECT_THAT(callsDrawing(decal),
+                ElementsAre(GLCall{"glEnable", {GL_POLYGON_OFFSET_FILL}}, GLCall{"glPolygonOffset", {-3, -2}}, draw,
+                            GLCall{"glDisable", {GL_POLYGON_OFFSET_FILL}}));
+    EXPECT_THAT(callsDrawing("plain"), ElementsAre(draw));
+}
+
 TEST_F(BatchTest, AnimationFollowsTheEntitysClockAndStopsAtTheClampTime) {
     for (const char* name : {"0", "1", "2", "3"}) fakeEngine.files[std::string("frame") + name + ".tga"] = PlainTga();
     const std::string stage = "{ animMap 2 frame0 frame1 frame2 frame3; }";
