@@ -2,7 +2,6 @@
 
 #include "renderer/effects/flares.h"
 #include "renderer/effects/framebuffers.h"
-#include "renderer/effects/shadows.h"
 #include "renderer/effects/world_buffer.h"
 
 void FBO_SetupRenderScale(bool /*verbose*/) {}
@@ -25,10 +24,6 @@ void RB_EndWorldBatch() {}
 void RB_ReleaseWorldBuffers() {}
 bool RB_WorldBufferBound() { return false; }
 void RB_StoreBatchInWorldBuffer(int /*item*/) {}
-
-void RB_DrawShadowVolume() {}
-void RB_FinishShadows() {}
-void RB_DeformProjectionShadow() {}
 
 void RB_ResetFlares() {}
 void RB_AddFlare(const void* /*source*/, int /*fogNum*/, Vec3 /*point*/, Vec3 /*color*/, Vec3 /*normal*/) {}

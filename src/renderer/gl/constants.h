@@ -59,6 +59,7 @@ constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 constexpr GLenum GL_POLYGON_OFFSET_FILL = 0x8037;
 constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
 constexpr GLenum GL_STENCIL_TEST = 0x0B90;
+constexpr GLenum GL_COLOR_WRITEMASK = 0x0C23;
 constexpr GLenum GL_LINE = 0x1B01;
 constexpr GLenum GL_FILL = 0x1B02;
 constexpr GLenum GL_SMOOTH = 0x1D01;
