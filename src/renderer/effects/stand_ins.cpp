@@ -1,6 +1,5 @@
 // The calls into effects that are not built yet. Each goes when its effect arrives.
 
-#include "renderer/effects/flares.h"
 #include "renderer/effects/framebuffers.h"
 #include "renderer/effects/world_buffer.h"
 
@@ -24,7 +23,3 @@ void RB_EndWorldBatch() {}
 void RB_ReleaseWorldBuffers() {}
 bool RB_WorldBufferBound() { return false; }
 void RB_StoreBatchInWorldBuffer(int /*item*/) {}
-
-void RB_ResetFlares() {}
-void RB_AddFlare(const void* /*source*/, int /*fogNum*/, Vec3 /*point*/, Vec3 /*color*/, Vec3 /*normal*/) {}
-void RB_DrawFlares() {}
