@@ -243,8 +243,9 @@ Census TakeCensus(Zone& zone, bool listBlocks) {
         if (!block->isSentinel()) {
             census.count(block->size, block->isFree());
             if (listBlocks) ListBlock(block, block->size, block->tag);
-        } else if (++census.segments > 1 && listBlocks) {
-            Com_Print("---------- %s zone segment #%i ----------\n", zone.name(), census.segments);
+        } else if (++census.segments > 1) {
+            census.usedBytes += sizeof(Block);  // The header that begins an added segment is the zone's overhead.
+            if (listBlocks) Com_Print("---------- %s zone segment #%i ----------\n", zone.name(), census.segments);
         }
     }
     return census;

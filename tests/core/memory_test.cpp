@@ -53,7 +53,7 @@ TEST_F(MemoryTest, ZoneAgreesWithAShadowMapAndMergesBackToWholeSegments) {
     EXPECT_EQ(Z_FreeTags(TAG_BOTLIB) + Z_FreeTags(TAG_RENDERER), std::ssize(live));
 
     Z_PrintReport("");
-    EXPECT_THAT(TakeOutput(), AllOf(HasSubstr("       0 bytes in 0 main zone blocks and 4 segments"),
+    EXPECT_THAT(TakeOutput(), AllOf(HasSubstr("      96 bytes in 0 main zone blocks and 4 segments"),
                                     HasSubstr("bytes in 4 free blocks"), Not(HasSubstr("ERROR"))));
 }
 
@@ -64,6 +64,12 @@ TEST_F(MemoryTest, ZoneBlockSizesAndGrowth) {
     EXPECT_EQ(Z_BytesInUse(TAG_CLIENTS), 136);
     for (int i = 0; i < 20479; ++i) Z_CopyString("the name of a listed file");
     EXPECT_GT(Z_BytesInUse(TAG_SMALL), 1 << 20);
+
+    Z_Malloc(2 << 20);
+    Z_Malloc(3 << 20);  // The main zone of 4 MB is full, and grows by the request rounded up to 2 MB.
+    Z_PrintReport("");
+    EXPECT_THAT(TakeOutput(), AllOf(HasSubstr(std::to_string((8 << 20) + 32) + " bytes total main zone"),
+                                    HasSubstr(" main zone blocks and 2 segments\n")));
 }
 
 TEST_F(MemoryTest, ZoneMisuseIsCaught) {
