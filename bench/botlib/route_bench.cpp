@@ -1,4 +1,5 @@
-// Travel times between random areas of a map of 5,296 areas in 64 clusters, and a plain search for the same.
+// Travel times between random areas of a map of 5,296 areas in 64 clusters, and a plain search for the same. A warm
+// query, a forecast and a trace must take nothing from the heap, which the host's zone comes from too.
 
 #include <benchmark/benchmark.h>
 
@@ -6,11 +7,13 @@
 #include <random>
 
 #include "botlib/aas/route/cache.h"
+#include "botlib/aas/route/forecast.h"
 #include "botlib/aas/route/routing.h"
 #include "botlib/aas/trace.h"
 #include "botlib/aas/world.h"
 #include "botlib/fixtures/fake_host.h"
 #include "botlib/fixtures/floor_plan.h"
+#include "heap_count.h"
 
 namespace {
 
@@ -75,9 +78,26 @@ BENCHMARK(TravelTime_PlainSearch);
 void TravelTime_Warm(benchmark::State& state) {
     Maze maze;
     maze.warmUp();
+    const Allocations before;
     for ([[maybe_unused]] auto iteration : state) benchmark::DoNotOptimize(Maze::RoutedTime(maze.nextTrip()));
+    ReportAllocations(state, before);
 }
 BENCHMARK(TravelTime_Warm);
+
+/// The whole way to the goal, area by area, once the caches that it needs are there.
+void RouteForecast_Warm(benchmark::State& state) {
+    Maze maze;
+    const auto forecast = [](Trip trip) {
+        aas_route_forecast_t result{};
+        AAS_ForecastRoute(result, trip.area, aasworld.areas[trip.area].center, trip.goal, TRAVELFLAGS_DEFAULT, {});
+        return result.time;
+    };
+    for (int i = 0; i < 1000; ++i) forecast(maze.nextTrip());
+    const Allocations before;
+    for ([[maybe_unused]] auto iteration : state) benchmark::DoNotOptimize(forecast(maze.nextTrip()));
+    ReportAllocations(state, before);
+}
+BENCHMARK(RouteForecast_Warm);
 
 /// Every goal in turn, with ever new sets of flags, so that nearly each query fills caches and releases others.
 void TravelTime_CachesOverflowing(benchmark::State& state) {
@@ -96,11 +116,13 @@ BENCHMARK(TravelTime_CachesOverflowing)->Iterations(40000);
 
 void BoxTrace_TowardsAnotherArea(benchmark::State& state) {
     Maze maze;
+    const Allocations before;
     for ([[maybe_unused]] auto iteration : state) {
         const Trip trip = maze.nextTrip();
         benchmark::DoNotOptimize(AAS_TraceBoundingBox(aasworld.areas[trip.area].center,
                                                       aasworld.areas[trip.goal].center, PRESENCETYPE_NORMAL, -1));
     }
+    ReportAllocations(state, before);
 }
 BENCHMARK(BoxTrace_TowardsAnotherArea);
 
