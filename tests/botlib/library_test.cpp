@@ -46,6 +46,19 @@ TEST_F(BotLibrary, WorksOnlyBetweenSetupAndTeardown) {
     }
 }
 
+TEST_F(BotLibrary, AFailedSetupLeavesTheLibraryNotSetUpUntilOneSucceeds) {
+    api.BotLibSetVar("itemconfig", "missing.c");
+    EXPECT_EQ(api.BotLibInitialize(), BOTERR_ITEM_CONFIG);
+    EXPECT_THAT(host.takeOutput(), EndsWith("Fatal: couldn't load item config\n"));
+    EXPECT_EQ(api.BotLoadMap("yard"), BOTERR_NOT_SETUP);
+    EXPECT_EQ(api.BotLibTeardown(), BOTERR_NOT_SETUP);
+    host.takeOutput();
+
+    api.BotLibSetVar("itemconfig", "items.c");
+    initialize();
+    EXPECT_EQ(api.BotStartFrame(1), BOTERR_NONE);
+}
+
 TEST_F(BotLibrary, TeardownForgetsVariablesAndGlobalDefinesAndReportsOpenSources) {
     host.files["menu.txt"] = "SIZE";
     api.BotLibSetVar("mine", "1");
