@@ -189,6 +189,8 @@ TEST_F(Space, AnEntityIsLinkedWhereAPlayerTouchesItForAsLongAsItIsUpdated) {
     place(ENTITY_WORLD, {76, 50, 50});
     EXPECT_THAT(areasOf(5), ElementsAre(1, 2, 6));
     EXPECT_THAT(areasOf(ENTITY_WORLD), IsEmpty());
+    api.BotUpdateEntity(6, nullptr);
+    EXPECT_EQ(AAS_EntityAfter(5), 6) << "it counts as updated until the next frame";
 
     const std::function<void()> absences[] = {[&] { api.BotUpdateEntity(6, nullptr); }, [&] { runFrame(), runFrame(); },
                                               [&] { load(plan); }};
