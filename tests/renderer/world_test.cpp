@@ -415,6 +415,23 @@ TEST(Patch, IsAsDenseAsTheToleranceAndTheLimitAllow) {
     EXPECT_EQ(Subdivided(63, Ripples(63, 3, 500), 4).width, GRID_SIZE_LIMIT);
 }
 
+TEST(Patch, ATallGridTurnsOnItsSideWithItsErrorsInTheNewOrder) {
+    // Straight across, so its middle column goes; bent 20 units in the first span of rows and 5 in the second.
+    const PatchGrid grid =
+        Subdivided(3,
+                   Lattice(3, 5,
+                           [](float column, float row) {
+                               return Vec3{100 * column, 100 * row, row == 1 ? 40.0f : row == 3 ? 10.0f : 0};
+                           }),
+                   100);
+    ASSERT_EQ(std::pair(grid.width, grid.height), std::pair(5, 2));
+    EXPECT_THAT(grid.columnLodError, ElementsAre(0, 0.2f, 0, 0.05f, 0));
+    EXPECT_THAT(grid.rowLodError, ElementsAre(0, 0));
+    EXPECT_THAT(grid.at(0, 0).xyz, IsNear({0, 400, 0}));
+    EXPECT_THAT(grid.at(0, 4).xyz, IsNear({0, 0, 0}));
+    EXPECT_THAT(grid.at(1, 0).xyz, IsNear({200, 400, 0}));
+}
+
 TEST(Patch, ACylinderHasNoSeamInItsNormals) {
     constexpr Vec3 RING[] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
     const auto points = Lattice(9, 3, [&](float column, float row) {
