@@ -39,6 +39,34 @@ constexpr auto SETTLING = std::chrono::seconds(2);  // Start-up leaves work behi
 constexpr int FRAME_RATE = 125;
 constexpr auto FRAME_LENGTH = std::chrono::milliseconds(1000 / FRAME_RATE);
 
+std::vector<std::string> CommandLine(const std::vector<std::string>& lines) {
+    std::vector<std::string> words{PROGRAM};
+    for (const std::string& line : lines) {
+        std::istringstream stream('+' + line);
+        for (std::string word; stream >> word;) words.push_back(word);
+    }
+    return words;
+}
+
+/// Starts the program with its standard input and output on the given descriptors; 0 when it cannot.
+pid_t Spawn(std::vector<std::string> words, int input, int output, std::array<int, 2> parentEnds) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
+    for (const int end : {input, output, parentEnds[0], parentEnds[1]})
+        posix_spawn_file_actions_addclose(&actions, end);
+
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, PROGRAM, &actions, nullptr, arguments.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 /// The engine as a child process, typed to through its standard input and read through its standard output.
 class Engine {
 public:
@@ -46,25 +74,12 @@ public:
     explicit Engine(const std::vector<std::string>& lines) {
         std::array<int, 2> input{};
         std::array<int, 2> output{};
-        if (pipe(input.data()) != 0 || pipe(output.data()) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-        for (const int end : {input[0], input[1], output[0], output[1]})
-            posix_spawn_file_actions_addclose(&actions, end);
-
-        std::vector<std::string> words{PROGRAM};
-        for (const std::string& line : lines) {
-            std::istringstream stream('+' + line);
-            for (std::string word; stream >> word;) words.push_back(word);
+        if (pipe(input.data()) != 0) return;
+        if (pipe(output.data()) != 0) {
+            for (const int end : input) close(end);
+            return;
         }
-        std::vector<char*> arguments;
-        for (std::string& word : words) arguments.push_back(word.data());
-        arguments.push_back(nullptr);
-        if (posix_spawn(&pid_, PROGRAM, &actions, nullptr, arguments.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = Spawn(CommandLine(lines), input[0], output[1], {input[1], output[0]});
         close(input[0]);
         close(output[1]);
         input_ = input[1];
@@ -72,14 +87,16 @@ public:
     }
 
     ~Engine() {
-        send("quit");
-        close(input_);
-        drainUntil(Clock::now() + std::chrono::seconds(10), [&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; });
-        if (kill(pid_, 0) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+        if (started()) {
+            send("quit");
+            drainUntil(Clock::now() + std::chrono::seconds(10),
+                       [&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; });
+            if (kill(pid_, 0) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
         }
-        close(output_);
+        for (const int end : {input_, output_}) close(end);
     }
 
     Engine(const Engine&) = delete;
@@ -92,16 +109,14 @@ public:
         [[maybe_unused]] const ssize_t written = write(input_, text.data(), text.size());
     }
 
-    /// Reads until a line matches, and returns the match; none when the engine ended or took too long.
-    std::optional<std::smatch> expect(const std::regex& pattern) {
-        std::optional<std::smatch> found;
+    /// Reads until the text printed since the last match matches; false when the engine ended or took too long.
+    bool expect(const std::regex& pattern) {
+        bool found = false;
         drainUntil(Clock::now() + PATIENCE, [&] {
             std::smatch match;
-            if (std::regex_search(printed_.cbegin() + seen_, printed_.cend(), match, pattern)) {
-                seen_ = match[0].second - printed_.cbegin();
-                found = match;
-            }
-            return found.has_value();
+            found = std::regex_search(printed_.cbegin() + seen_, printed_.cend(), match, pattern);
+            if (found) seen_ = match[0].second - printed_.cbegin();
+            return found;
         });
         return found;
     }
