@@ -34,17 +34,21 @@ int NeighbourAcross(int face, int area) {
 }
 
 /// Adds the area and the neighbours that admit only some of its presence types. Each level of the recursion drops a
-/// bit of those, which bounds its depth.
-void AAS_CollectLowerAreas_r(NumberList& areas, int area) {
+/// bit of those, which bounds its depth. False once the list is full, which ends the whole collection.
+bool AAS_CollectLowerAreas_r(NumberList& areas, int area) {
     areas.push_back(area);
     const int32_t presence = aasworld.settings[area].presenceType;
     for (const int face : AAS_AreaFaces(area)) {
         const int neighbour = NeighbourAcross(face, area);
         const int32_t theirs = aasworld.settings[neighbour].presenceType;
         if (neighbour == 0 || theirs == presence || (theirs & ~presence) || Contains(areas, neighbour)) continue;
-        if (areas.size() >= MAX_PORTALAREAS) return AAS_ReportError("MAX_PORTALAREAS\n");
-        AAS_CollectLowerAreas_r(areas, neighbour);
+        if (areas.size() >= MAX_PORTALAREAS) {
+            AAS_ReportError("MAX_PORTALAREAS\n");
+            return false;
+        }
+        if (!AAS_CollectLowerAreas_r(areas, neighbour)) return false;
     }
+    return true;
 }
 
 /// Whether the areas form one connected space.
