@@ -9,6 +9,7 @@
 #include "renderer/effects/framebuffers.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
+#include "renderer/image/gamma.h"
 #include "renderer/services.h"
 #include "renderer/variables.h"
 
@@ -21,6 +22,7 @@ struct ProgramSet {
     bool programsOn = false;
     int blurTaps = 0;
     int blendBase = 0;
+    int bloomLevels = 0;  // Made so far; 0 before the first bloom.
 };
 ProgramSet set;
 
@@ -195,7 +197,10 @@ std::string ARB_ProgramText(ArbProgram program) {
         case PROGRAM_BLOOM_THRESHOLD: return BloomThresholdProgram();
         case PROGRAM_BLOOM_BLUR: return ARB_BlurProgramText(set.blurTaps);
         case PROGRAM_SCREEN_BLUR: return ARB_BlurProgramText(SCREEN_BLUR_TAPS);
-        case PROGRAM_BLOOM_COMBINE: return BloomCombineProgram(r_bloom_passes->integer - set.blendBase);
+        case PROGRAM_BLOOM_COMBINE: {
+            const int levels = set.bloomLevels > 0 ? set.bloomLevels : r_bloom_passes->integer;
+            return BloomCombineProgram(std::min(levels, r_bloom_passes->integer) - set.blendBase);
+        }
         case PROGRAM_BLOOM_BLEND: return BloomBlendProgram(false);
         default: return BloomBlendProgram(true);
     }
@@ -264,6 +269,21 @@ bool ARB_BuildPrograms() {
     }
     glDriver.programsReady = true;
     return true;
+}
+
+void ARB_LimitBloomLevels(int levels) {
+    set.bloomLevels = levels;
+    if (!glDriver.programsReady) return;
+    ARB_ProgramsOff();
+    ARB_CompileProgram(true, ARB_ProgramText(PROGRAM_BLOOM_COMBINE), set.names[PROGRAM_BLOOM_COMBINE]);
+}
+
+void ARB_Rebuild() {
+    if (ARB_BuildPrograms() || !glDriver.framebufferInUse) return;
+    // Without programs no frame can leave the framebuffers, so the display takes gamma back.
+    FBO_DestroyAll();
+    GL_ChooseGammaMethod();
+    RE_ApplyGamma();
 }
 
 void ARB_Start() {

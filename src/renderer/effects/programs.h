@@ -31,6 +31,12 @@ void ARB_Stop();
 /// Builds the whole set anew. False when the driver has no programs or refuses one.
 bool ARB_BuildPrograms();
 
+/// Builds the set anew after a change of settings; should that fail, frames go straight to the window again.
+void ARB_Rebuild();
+
+/// Makes the bloom's combining program sum only the levels that exist.
+void ARB_LimitBloomLevels(int levels);
+
 /// Compiles `text` into `program`, a fragment program when `fragment` is set. A failure prints the driver's complaint
 /// and drops the whole set.
 bool ARB_CompileProgram(bool fragment, std::string_view text, GLuint program);

@@ -1,19 +1,6 @@
 // The calls into effects that are not built yet. Each goes when its effect arrives.
 
-#include "renderer/effects/framebuffers.h"
 #include "renderer/effects/world_buffer.h"
-
-void FBO_SetupRenderScale(bool /*verbose*/) {}
-void FBO_DestroyAll() {}
-void FBO_Start() {}
-void FBO_BindScene() {}
-void FBO_BloomBefore2D() {}
-void FBO_ResolveMultisample(bool /*depthOnly*/) {}
-bool FBO_Bloom(float /*gamma*/, float /*overbrightScale*/, bool /*finalStage*/) { return false; }
-void FBO_BuildScreenMap() {}
-GLuint FBO_ScreenMapTexture() { return 0; }
-void FBO_Present() {}
-void FBO_BlitForCapture() {}
 
 void R_FreeWorldVBO() {}
 void RB_ResetWorldQueue() {}

@@ -80,7 +80,7 @@ void BeginAnaglyphFrame(stereoFrame_t eye) {
 
 void ApplyChangedVariables() {
     if (!engine.CvarGroupChanged(CVAR_GROUP_RENDERER)) return;
-    ARB_BuildPrograms();
+    ARB_Rebuild();
     if (r_ext_multisample->modified || r_hdr->modified) FBO_Start();
     if (r_textureMode->modified) R_SetTextureMode(r_textureMode->string);
     if (r_gamma->modified) RE_ApplyGamma();
