@@ -80,6 +80,13 @@ protected:
         };
     }
 
+    /// The overlays outlast a test, and the next ones draw scenes.
+    ~OverlayTest() override {
+        cm.brushes = {};
+        cm.entityText = "";
+        CL_BuildBrushOverlays();
+    }
+
     std::size_t countShownBy(const char* variable) {
         polygons.clear();
         Cvar_ForceSet(variable, "1");
@@ -122,6 +129,21 @@ TEST_F(OverlayTest, ABoxIsItsSixFacesEachClockwise) {
         cm.entityText = text;
         EXPECT_EQ(ErrorFrom([] { CL_BuildBrushOverlays(); }), DropError("mape is borked\n"));
     }
+}
+
+TEST_F(OverlayTest, TheBrushBuiltLastIsDrawnFirst) {
+    std::array<cmPlane_t, 6> farPlanes = planes;
+    farPlanes[0] = Plane_Make(planes[0].normal, -168);  // The same box, 200 units along x.
+    farPlanes[1] = Plane_Make(planes[1].normal, 232);
+    std::array<cmBrushSide_t, 6> farSides = sides;
+    for (std::size_t i = 0; i < farSides.size(); ++i) farSides[i].plane = &farPlanes[i];
+    std::array both{brush, cmBrush_t{.contents = CFLAG_PLAYERCLIP, .sides = farSides}};
+    cm.brushes = both;
+    cm.entityText = "";
+    CL_BuildBrushOverlays();
+
+    ASSERT_EQ(countShownBy("r_renderClipBrushes"), 12u);
+    for (std::size_t i = 0; i < polygons.size(); ++i) EXPECT_EQ(polygons[i][0].position.x > 100, i < 6) << i;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr std::array<OverlayStyle, OVERLAY_KIND_COUNT> STYLES{{
 struct Overlay {
     const cvar_t* shown = nullptr;
     shaderHandle_t shader = 0;
-    std::vector<overlaySide_t> sides;
+    std::vector<std::vector<overlaySide_t>> brushes;  // The sides of each, in the order of building.
 };
 std::array<Overlay, OVERLAY_KIND_COUNT> overlays;
 
@@ -54,9 +54,10 @@ void AddBrush(overlayKind_t kind, const cmBrush_t& brush, Vec3 offset = {}) {
     if (outlineWork + work > OUTLINE_BUDGET) return;
     outlineWork += work;
     std::vector<overlaySide_t> sides = OutlineBrush(brush, offset, STYLES[kind].color);
+    std::vector<overlaySide_t>& shown = overlays[kind].brushes.emplace_back();
     for (std::size_t i = 0; i < sides.size(); ++i) {
         if (sides[i].verts.empty() || (kind == OVERLAY_SLICK && !IsFloor(brush.sides[i]))) continue;
-        overlays[kind].sides.push_back(std::move(sides[i]));
+        shown.push_back(std::move(sides[i]));
     }
 }
 
@@ -110,16 +111,19 @@ void CL_BuildBrushOverlays() {
     }
 }
 
+/// The brush built last is drawn first, which decides how the translucent polygons of two brushes blend.
 void CL_AddBrushOverlays() {
     for (const Overlay& overlay : overlays) {
-        if (overlay.sides.empty() || !overlay.shown->enabled()) continue;
+        if (overlay.brushes.empty() || !overlay.shown->enabled()) continue;
         const Frustum& frustum = re.GetViewFrustum();
-        for (const overlaySide_t& side : overlay.sides) {
-            const auto hides = [&](const cmPlane_t& plane) {
-                return Bounds_PlaneSide(side.bounds, plane) == SIDE_BACK;
-            };
-            if (std::ranges::none_of(frustum, hides))
-                re.AddPolyToScene(overlay.shader, static_cast<int>(side.verts.size()), side.verts);
+        for (auto brush = overlay.brushes.rbegin(); brush != overlay.brushes.rend(); ++brush) {
+            for (const overlaySide_t& side : *brush) {
+                const auto hides = [&](const cmPlane_t& plane) {
+                    return Bounds_PlaneSide(side.bounds, plane) == SIDE_BACK;
+                };
+                if (std::ranges::none_of(frustum, hides))
+                    re.AddPolyToScene(overlay.shader, static_cast<int>(side.verts.size()), side.verts);
+            }
         }
     }
 }
