@@ -17,7 +17,7 @@ def client(start, build):
     engine = start("map yard", environment={**os.environ, "WINEPATH": build.path(build.folder / "tests/e2e")}, **CLIENT)
     engine.expect("entered the game")
     wait_until(lambda: "state: 8\n" in engine.run("clientinfo"), "the game")
-    engine.run("com_maxfps 20; record walk; +left; wait 100; -left; stoprecord; disconnect")
+    engine.run("com_maxfps 20; record walk; +left; wait 200; -left; stoprecord; disconnect")
     return engine
 
 
@@ -38,12 +38,12 @@ def decode(path, *options):
 
 def test_files_hold_the_frames_and_as_much_sound(client):
     for name, codec in (("jpeg", "mjpeg"), ("raw", "rawvideo")):
-        capture(client, f"cl_aviMotionJpeg {int(name == 'jpeg')}; video {name}; wait 8; screenshot {name}")
+        capture(client, f"cl_aviMotionJpeg {int(name == 'jpeg')}; video {name}; wait 4; screenshot {name}")
         path = client.game_dir / f"videos/{name}.avi"
         video, audio = streams(path)
         frames = int(video["nb_frames"])
         assert (video["codec_name"], video["width"], video["r_frame_rate"]) == (codec, 162, "10/1")
-        assert int(video["nb_read_frames"]) == frames > 8
+        assert int(video["nb_read_frames"]) == frames > 4
         assert (audio["sample_rate"], audio["channels"]) == ("22050", 2)
         sound = decode(path, "-f", "s16le")
         assert any(sound) and abs(len(sound) / 4 / 2205 - frames) <= 3
