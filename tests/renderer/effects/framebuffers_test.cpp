@@ -47,6 +47,21 @@ TEST_F(YardFramebufferTest, TheYardLooksTheSameThroughTheFramebuffers) {
     }
 }
 
+TEST_F(YardFramebufferTest, MultisamplingChangesOnlyTheEdges) {
+    StartYard(host, RSHUT_WINDOW);
+    const std::vector<Screen> expected = tour();
+    set({{"r_fbo", "1"}, {"r_ext_multisample", "4"}, {"r_flares", "1"}});
+    TakeOutput();
+    StartYard(host, RSHUT_WINDOW);
+    ASSERT_TRUE(glDriver.framebufferInUse);
+    EXPECT_THAT(TakeOutput(), HasSubstr("...using 4x MSAA\n"));
+    for (std::size_t i = 0; const Screen& screen : tour()) {
+        EXPECT_LE(screen.differenceFrom(expected[i], 24), 0.05) << YARD_VIEWPOINTS[i].name;
+        EXPECT_GE(screen.differenceFrom(expected[i], 1), 0.0001) << YARD_VIEWPOINTS[i].name << " is smoothed";
+        ++i;
+    }
+}
+
 class FramebufferTest : public BackEndTest {
 protected:
     FramebufferTest() : BackEndTest(Driver::Real, {128, 32}) {
