@@ -80,6 +80,10 @@ void CheckCourse() {
         EXPECT_TRUE(MovesBetween(lane + "_item", "step_start", TRAVELFLAGS_DEFAULT)) << "no way back from " << lane;
     }
     EXPECT_FALSE(MovesBetween("high_ledge_start", "high_ledge_item", TRAVELFLAGS_DEFAULT));
+
+    // Down a step of 16 is a walk of time 1, which the moves leave out; down the barrier of 32 is a drop.
+    EXPECT_EQ(MovesBetween("step_item", "step_start"), Moves{});
+    EXPECT_EQ(MovesBetween("barrier_item", "barrier_start"), (Moves{{TT_WALKOFFLEDGE, 70 + 32 * 50 / 800}}));
 }
 
 std::vector<int> AllTravelTimes() {
