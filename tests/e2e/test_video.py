@@ -52,6 +52,16 @@ def test_files_hold_the_frames_and_as_much_sound(client):
     assert decode(client.game_dir / "screenshots/raw.tga", *as_pixels) in decode(path, *as_pixels)
 
 
+def test_a_low_frame_rate_keeps_all_of_the_sound(client):
+    """Half a second of sound fills the audio buffer."""
+    capture(client, "cl_aviFrameRate 2; video slow")
+    path = client.game_dir / "videos/slow.avi"
+    video, _ = streams(path)
+    frames = int(video["nb_frames"])
+    sound = decode(path, "-f", "s16le")
+    assert frames >= 4 and abs(len(sound) / 4 / 22050 * 2 - frames) <= 1.5
+
+
 def test_the_encoder_gets_its_arguments_without_a_shell(client, build, tmp_path):
     title = "$(x)%PATH%^`y`"
     capture(client, f'set cl_aviPipeFormat "{client.variable("cl_aviPipeFormat")} -metadata title={title}"; video-pipe piped')
