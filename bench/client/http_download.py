@@ -1,9 +1,12 @@
 """Times a map download of 100 MB over loopback beside the curl program's, and counts the frames meanwhile.
 
-    PYTHONPATH=tests/e2e /usr/bin/python3 bench/client/http_download.py build/linux
+    PYTHONPATH=tests/e2e /usr/bin/python3 bench/client/http_download.py build/linux [RESULT.json]
+
+With a second argument it also writes the medians there, in seconds, for scripts/bench's table.
 """
 
 import io
+import json
 import os
 import re
 import statistics
@@ -59,6 +62,9 @@ def main():
         rounds = [(time_curl(f"{web.url}/large", Path(home)), *time_engine(client)) for _ in range(ROUNDS)]
     curl, engine, frames = map(statistics.median, zip(*rounds))
     print(f"curl {curl * 1000:.0f} ms, engine {engine * 1000:.0f} ms ({engine / curl:.2f} times) in {frames} frames")
+    if len(sys.argv) > 2:
+        result = {"bytes": SIZE, "rounds": ROUNDS, "curl_seconds": curl, "engine_seconds": engine, "frames": frames}
+        Path(sys.argv[2]).write_text(json.dumps(result, indent=1) + "\n")
 
 
 main()
