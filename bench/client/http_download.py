@@ -40,17 +40,17 @@ def time_curl(url, folder):
 
 
 def time_engine(client):
-    """The seconds until the archive has its name, and the frames in that time."""
+    """The seconds until the archive has its name, the frames in that time and the longest of them in ms."""
     target = client.game_dir / "large.pk3"
     start = time.monotonic()
     client.send("com_speeds 1; download large")
     while not target.exists():
         time.sleep(0.001)
     seconds = time.monotonic() - start
-    frames = len(re.findall("frame:", client.expect("(?s)URL: (.*) downloaded\n")[1]))
+    lengths = [int(msec) for msec in re.findall(r"frame:\d+ all: *(\d+)", client.expect("(?s)URL: (.*) downloaded\n")[1])]
     client.run("com_speeds 0")
     target.unlink()
-    return seconds, frames
+    return seconds, len(lengths), max(lengths, default=0)
 
 
 def main():
@@ -60,10 +60,12 @@ def main():
         web.offer("/large", large_archive())
         client.run(f'dl_source "{web.url}"')
         rounds = [(time_curl(f"{web.url}/large", Path(home)), *time_engine(client)) for _ in range(ROUNDS)]
-    curl, engine, frames = map(statistics.median, zip(*rounds))
-    print(f"curl {curl * 1000:.0f} ms, engine {engine * 1000:.0f} ms ({engine / curl:.2f} times) in {frames} frames")
+    curl, engine, frames, longest = map(statistics.median, zip(*rounds))
+    print(f"curl {curl * 1000:.0f} ms, engine {engine * 1000:.0f} ms ({engine / curl:.2f} times) in {frames} frames, "
+          f"the longest {longest} ms")
     if len(sys.argv) > 2:
-        result = {"bytes": SIZE, "rounds": ROUNDS, "curl_seconds": curl, "engine_seconds": engine, "frames": frames}
+        result = {"bytes": SIZE, "rounds": ROUNDS, "curl_seconds": curl, "engine_seconds": engine, "frames": frames,
+                  "longest_frame_msec": longest}
         Path(sys.argv[2]).write_text(json.dumps(result, indent=1) + "\n")
 
 

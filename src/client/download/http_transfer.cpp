@@ -17,7 +17,8 @@ constexpr long RECEIVE_BUFFER_SIZE = 512 * 1024;
 constexpr const char* PROTOCOLS = "http,https,ftp,ftps";
 
 /// The library reads its socket once a call, which would tie a fast line to the frame rate. So while data pours in,
-/// a step goes on for about a frame's time. On a slow line it ends at once.
+/// a step goes on for about a frame's time. On a slow line it ends at once. On a fast one a single call of the
+/// library can read for much longer, so the body is held back once the step's time is up.
 constexpr int64_t POURING_BYTES = 32 * 1024;
 constexpr int32_t STEP_MSEC = 8;
 constexpr int REFILL_WAIT_MSEC = 1;
@@ -35,6 +36,10 @@ struct HttpTransfer::Callbacks {
     static std::size_t Body(char* data, std::size_t size, std::size_t count, void* context) {
         auto& transfer = *static_cast<HttpTransfer*>(context);
         const Bytes body = AsBytes({data, size * count});
+        if (WrappingSub(Sys_ElapsedMsec(), transfer.stepEnd_) >= 0) {
+            transfer.paused_ = true;
+            return CURL_WRITEFUNC_PAUSE;  // The library delivers the same bytes again once resumed.
+        }
         transfer.received_ += std::ssize(body);
         return Accepts(transfer, [&] { return transfer.request_.onBody(body); }) ? body.size() : 0;
     }
@@ -86,6 +91,7 @@ std::optional<HttpSetupFailure> HttpTransfer::begin(HttpRequest request) {
     end();
     request_ = std::move(request);
     received_ = 0;
+    paused_ = false;
     refusal_.clear();
 
     easy_ = IsAvailable() ? curl_easy_init() : nullptr;
@@ -124,11 +130,15 @@ void HttpTransfer::configure() {
 }
 
 std::optional<HttpOutcome> HttpTransfer::step() {
-    const int32_t start = Sys_ElapsedMsec();
+    stepEnd_ = WrappingAdd(Sys_ElapsedMsec(), STEP_MSEC);
+    if (std::exchange(paused_, false)) {
+        curl_easy_pause(easy_, CURLPAUSE_CONT);
+        barrier_.rethrow();
+    }
     while (true) {
         const int64_t receivedBefore = received_;
         if (const std::optional<HttpOutcome> outcome = perform()) return outcome;
-        if (received_ - receivedBefore < POURING_BYTES || WrappingSub(Sys_ElapsedMsec(), start) >= STEP_MSEC) {
+        if (received_ - receivedBefore < POURING_BYTES || WrappingSub(Sys_ElapsedMsec(), stepEnd_) >= 0) {
             return std::nullopt;
         }
         curl_multi_wait(multi_, nullptr, 0, REFILL_WAIT_MSEC, nullptr);

@@ -72,6 +72,8 @@ private:
     void* easy_ = nullptr;  // The library's header stays out of this one, since it brings the system's along.
     void* multi_ = nullptr;
     int64_t received_ = 0;
+    int32_t stepEnd_ = 0;  // By `Sys_ElapsedMsec`: the body waits for the next step from then on.
+    bool paused_ = false;
     std::string refusal_;  // Why the server's certificate was refused; the outcome's error refers to it.
     ErrorBarrier barrier_;
 };
