@@ -37,6 +37,7 @@ std::vector<std::string> IndexedFrames(const std::string& file) {
 
 TEST_F(CaptureTest, SplitsIntoCompleteFilesWithinTheLimit) {
     const ScopedValue<int64_t> limit(aviFileSizeLimit, 600);
+    Cvar_ForceSet("s_initsound", "1");  // Though no device runs, so that the files have no sound.
     const std::string name = "videos/" + std::string(70, 'n');
     clConn.videoName = "videos/rest";
     ASSERT_TRUE(CL_AviStart(name + ".avi", false));
