@@ -16,6 +16,8 @@ if(WIN32)
     target_compile_definitions(PCRE::PCRE INTERFACE PCRE_STATIC)
     target_compile_definitions(CURL::libcurl INTERFACE CURL_STATICLIB)
     target_link_libraries(CURL::libcurl INTERFACE ws2_32 crypt32 bcrypt)
+    # Linked statically, so their licences go with the executable. zlib's comes from its MinGW package.
+    install(DIRECTORY ${VEXOR_WINDOWS_LIBRARIES}/licenses/ DESTINATION licenses)
 endif()
 
 # Debian's Python packages belong to Debian's own interpreter, which need not be the first on the path.

@@ -70,7 +70,8 @@ class ConsoleWindow:
 class Engine:
     """A running engine: a dedicated server on a loopback port of its own unless `variables` say otherwise.
 
-    Each of `commands` becomes a "+" line. With `ready` it has finished starting when the constructor returns.
+    Each of `commands` becomes a "+" line; a variable given as None is left at the engine's default. With `ready` it
+    has finished starting when the constructor returns.
     """
 
     def __init__(self, build, home, *commands, ready=True, base=SAMPLE, environment=None, **variables):
@@ -79,6 +80,7 @@ class Engine:
         self.port = variables.get("net_port") or free_port()
         variables = {"dedicated": 1, "fs_basepath": build.path(base), "fs_homepath": build.path(home), "logfile": 2,
                      "net_enabled": 1, "net_ip": "127.0.0.1", "net_port": self.port, "com_hunkMegs": 128, **variables}
+        variables = {name: value for name, value in variables.items() if value is not None}
         self.game_dir = self.home / (variables.get("fs_game", "pelvar") or "basevx")
         self.game_dir.mkdir(parents=True, exist_ok=True)
 

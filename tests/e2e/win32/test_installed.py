@@ -1,0 +1,46 @@
+"""The folder that "cmake --install" lays out runs as it is, with nothing from the build around it."""
+
+import os
+import re
+import subprocess
+from pathlib import Path
+
+from harness.engine import Build, Engine
+
+
+class Installed(Build):
+    """The installed executable, with the build's own helpers (the console window's driver) beside it."""
+
+    def __init__(self, build, folder):
+        super().__init__(folder)
+        self.build = build
+
+    def program(self, name):
+        return super().program(name) if name == "vexor" else self.build.program(name)
+
+
+def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
+    folder = tmp_path / "Vexor"
+    subprocess.run(["cmake", "--install", build.folder, "--prefix", folder], check=True, stdout=subprocess.DEVNULL)
+    assert {path.name for path in folder.iterdir()} == {"vexor.exe", "basevx", "pelvar", "licenses"}
+
+    # Wine's system folder holds its own versions of Windows' libraries, and nothing else.
+    headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", folder / "vexor.exe"], capture_output=True,
+                             text=True, check=True).stdout
+    imports = re.findall(r"DLL Name: (\S+)", headers)
+    system = Path(os.environ["WINEPREFIX"]) / "drive_c/windows/system32"
+    assert "KERNEL32.dll" in imports and [name for name in imports if not (system / name.lower()).exists()] == []
+
+    licences = {path.stem: path.read_text("utf-8", "replace") for path in (folder / "licenses").iterdir()}
+    for library, words in {"zlib": "Jean-loup Gailly", "curl": "Daniel Stenberg", "libjpeg-turbo": "Independent JPEG Group",
+                           "pcre3": "Philip Hazel"}.items():
+        assert words in licences.pop(library), library
+    assert licences == {}
+
+    # Both paths are left to their defaults: the executable's own folder.
+    with Engine(Installed(build, folder), folder, "map yard", "echo serving", fs_basepath=None, fs_homepath=None) as engine:
+        engine.expect("serving\n")
+        assert engine.variable("fs_basepath") == build.path(folder)
+        assert "map: yard" in engine.run("status")
+        engine.quit()
+    assert (folder / "pelvar/vxconfig.cfg").exists()
