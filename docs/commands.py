@@ -25,6 +25,7 @@ MACHINE_DEFAULTS = {
     "arch": "the system's name",
     "sys_cpustring": "the processor's description",
     "version": "the build's name and date",
+    "net_zxport": "random, drawn at start-up",
 }
 RUN = {"dedicated": 0, "viewlog": 1, "r_fullscreen": 0, "r_mode": 0, "com_maxfps": 30, "bot_enable": 1}
 
