@@ -109,6 +109,32 @@ void Frames(benchmark::State& state, bool withBackEnd) {
     functions.Shutdown(RSHUT_DRIVER);
 }
 
+/// The static corridor alone, its walls drawn surface by surface or from the world's vertex buffer. The aim is for
+/// the buffer to take at most half the time.
+void StaticFrames(benchmark::State& state, const char* worldBuffer) {
+    StartCore(128);
+    const SceneHost host;
+    fakeGL.recording = false;
+    fakeGL.strings[GL_EXTENSIONS] += " GL_ARB_vertex_program GL_ARB_fragment_program GL_ARB_vertex_buffer_object";
+    for (int i = 0; i < TEXTURES; ++i) fakeEngine.files[TextureName(i) + ".tga"] = PlainTga();
+    fakeEngine.files["corridor.bsp"] = Corridor(VISIBLE_ROOMS);
+    Cvar_ForceSet("r_vbo", worldBuffer);
+
+    const refFunctions_t& functions = *R_GetInterface(REF_API_VERSION, FakeServices());
+    glDriverConfig_t config;
+    functions.StartRegistration(config);
+    functions.LoadWorldMap("corridor.bsp");
+    for ([[maybe_unused]] auto iteration : state) {
+        functions.BeginFrame(STEREO_CENTER);
+        functions.RenderScene(CameraAt({1, 0, 0}));
+        functions.EndFrame();
+    }
+    functions.Shutdown(RSHUT_DRIVER);
+}
+
+BENCHMARK_CAPTURE(StaticFrames, surface_by_surface, "0")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(StaticFrames, world_buffer, "1")->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(Frames, front_end, false)
     ->ArgName("map_times_visible")
     ->Arg(1)

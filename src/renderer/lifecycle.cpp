@@ -103,6 +103,7 @@ void RE_Shutdown(rendererShutdown_t level) {
     engine.CmdRemove("shaderstate");
     R_FreeAllTextures();
     R_StopFonts();
+    R_FreeWorldVBO();
     R_ResetWorld();
     if (level >= RSHUT_GL_RESOURCES) ReleaseDriver();
     if (level >= RSHUT_WINDOW) GL_CloseWindow(level == RSHUT_DRIVER);

@@ -56,7 +56,9 @@ void DrawBatch() {
 
 void RB_StartBatch(shader_t& shader, int fogNum) {
     shader_t& drawn = RB_DrawnShader(shader);
-    tess.worldBufferCandidate = !tess.dlightPass && shader.inWorldBuffer && &drawn == &shader;
+    // Portal and mirror views draw the world surface by surface: from the buffer they lose surfaces there.
+    tess.worldBufferCandidate =
+        !tess.dlightPass && shader.inWorldBuffer && &drawn == &shader && backEnd.view.portalKind == VIEW_MAIN;
     tess.batchStateChanged |= fogNum != tess.fogNum || drawn.cullMode != tess.lastCullMode;
     tess.copyNormals = NeedsNormals(drawn);
     tess.shader = &drawn;

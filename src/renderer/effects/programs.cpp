@@ -50,22 +50,7 @@ std::string DlightVertexProgram(FogEye eye) {
         "SUB result.texcoord[1], light, vertex.position; \n"
         "SUB result.texcoord[2], eye, vertex.position; \n"
         "MOV result.texcoord[3], vertex.normal; \n";
-    if (eye != FogEye::None) {
-        text +=
-            "PARAM fogDistance = program.local[2]; \nPARAM fogDepth = program.local[3]; \n"
-            "PARAM fogEye = program.local[4]; \nPARAM fogT = { 0.9375, 0.03125, 1.0, 0.0 }; \n"
-            "TEMP fog, step; \n"
-            "DP3 fog.x, fogDistance, vertex.position; \nADD fog.x, fog.x, fogDistance.w; \n"
-            "DP3 fog.y, fogDepth, vertex.position; \nADD fog.y, fog.y, fogDepth.w; \n";
-        if (eye == FogEye::Inside) {
-            text += "SGE step.x, fog.y, 0.0; \nMAD fog.y, step.x, fogT.x, fogT.y; \n";
-        } else {
-            text +=
-                "SUB step.y, fog.y, fogEye.x; \nRCP step.y, step.y; \nMUL step.y, fog.y, step.y; \n"
-                "SGE step.x, fog.y, fogT.z; \nMUL step.y, step.y, step.x; \nMAD fog.y, step.y, fogT.x, fogT.y; \n";
-        }
-        text += "MOV fog.z, 0.0; \nMOV fog.w, 1.0; \nMOV result.texcoord[4], fog; \n";
-    }
+    if (eye != FogEye::None) text += ARB_FogVertexLines(eye == FogEye::Outside);
     return text + "END \n";
 }
 
@@ -342,6 +327,23 @@ std::string ARB_BlurProgramText(int taps) {
         text += Com_FormatTemp("MAD cc, c%i, p%i.w, cc; \n", i, i);
     }
     return text + "MOV cc.a, 1.0; \nMOV_SAT result.color, cc; \nEND \n";
+}
+
+std::string ARB_FogVertexLines(bool eyeOutside) {
+    std::string text =
+        "PARAM fogDistance = program.local[2]; \nPARAM fogDepth = program.local[3]; \n"
+        "PARAM fogEye = program.local[4]; \nPARAM fogT = { 0.9375, 0.03125, 1.0, 0.0 }; \n"
+        "TEMP fog, step; \n"
+        "DP3 fog.x, fogDistance, vertex.position; \nADD fog.x, fog.x, fogDistance.w; \n"
+        "DP3 fog.y, fogDepth, vertex.position; \nADD fog.y, fog.y, fogDepth.w; \n";
+    if (eyeOutside) {
+        text +=
+            "SUB step.y, fog.y, fogEye.x; \nRCP step.y, step.y; \nMUL step.y, fog.y, step.y; \n"
+            "SGE step.x, fog.y, fogT.z; \nMUL step.y, step.y, step.x; \nMAD fog.y, step.y, fogT.x, fogT.y; \n";
+    } else {
+        text += "SGE step.x, fog.y, 0.0; \nMAD fog.y, step.x, fogT.x, fogT.y; \n";
+    }
+    return text + "MOV fog.z, 0.0; \nMOV fog.w, 1.0; \nMOV result.texcoord[4], fog; \n";
 }
 
 std::string ARB_GreyscaleSnippet() {

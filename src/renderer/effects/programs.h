@@ -66,5 +66,8 @@ std::string ARB_ProgramText(ArbProgram program);
 /// The blur of `taps` texels, whose offsets and weights are locals 0 .. taps - 1.
 std::string ARB_BlurProgramText(int taps);
 
+/// The lines of a vertex program that put the fog image's coordinates in texture coordinate 4, from locals 2 to 4.
+std::string ARB_FogVertexLines(bool eyeOutside);
+
 /// The lines that take `base` towards grey by `r_greyscale`.
 std::string ARB_GreyscaleSnippet();

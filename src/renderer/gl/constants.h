@@ -180,3 +180,8 @@ constexpr GLenum GL_UNSIGNED_INT_10_10_10_2 = 0x8036;
 constexpr GLenum GL_UNSIGNED_SHORT_4_4_4_4_REV = 0x8365;
 constexpr GLenum GL_UNSIGNED_INT_8_8_8_8_REV = 0x8367;
 constexpr GLenum GL_UNSIGNED_INT_2_10_10_10_REV = 0x8368;
+
+// Vertex buffers.
+constexpr GLenum GL_ARRAY_BUFFER_ARB = 0x8892;
+constexpr GLenum GL_ELEMENT_ARRAY_BUFFER_ARB = 0x8893;
+constexpr GLenum GL_STATIC_DRAW_ARB = 0x88E4;

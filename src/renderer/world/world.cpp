@@ -1,5 +1,7 @@
 #include "renderer/world/world.h"
 
+#include "renderer/effects/world_buffer.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -64,6 +66,7 @@ void RE_LoadWorldMap(std::string_view name) {
     world.baseName = Com_PathStripExt(Com_PathTail(world.name));
     const uint8_t* hunkBefore = HunkPosition();
     LoadLumps(world, MapFile(LOADER, name, file.bytes()));
+    R_BuildWorldVBO(world.surfaces);
     world.dataSize = std::abs(HunkPosition() - hunkBefore);
     state.complete = true;
 }
