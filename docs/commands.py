@@ -7,6 +7,7 @@ The engine gives each variable's default, flags and help text. What a command do
 a command missing from it is listed under "Other" and named on standard error.
 """
 
+import html
 import re
 import sys
 import tempfile
@@ -26,6 +27,7 @@ MACHINE_DEFAULTS = {
     "sys_cpustring": "the processor's description",
     "version": "the build's name and date",
     "net_zxport": "random, drawn at start-up",
+    "s_driver": "\"wasapi\" from Windows 10 on, else \"dsound\"",
 }
 RUN = {"dedicated": 0, "viewlog": 1, "r_fullscreen": 0, "r_mode": 0, "com_maxfps": 30, "bot_enable": 1}
 
@@ -305,7 +307,7 @@ def write_variables(variables, described):
             if "?" in flags:
                 continue
             words = ", ".join(FLAG_WORDS[letter] for letter in "SsURIALC" if letter in flags)
-            lines.append(markdown_row(f"`{name}`", shown.replace("^7", ""), words, text))
+            lines.append(markdown_row(f"`{name}`", shown.replace("^7", ""), words, html.escape(text, quote=False)))
         lines.append("")
     return lines
 
