@@ -1,7 +1,8 @@
-// One update that mixes 96 channels at 48 kHz through its whole mix-ahead of 0.2 s.
+// One update that mixes 96 channels at 48 kHz through its whole mix-ahead of 0.2 s, taking nothing from the heap.
 
 #include <benchmark/benchmark.h>
 
+#include "heap_count.h"
 #include "sound/fixtures/sound_rig.h"
 #include "support/core_fixture.h"
 
@@ -17,10 +18,12 @@ void Update_96Channels(benchmark::State& state) {
     }
     SND_SetListener(0, {}, Mat3_Identity());
 
+    const Allocations before;
     for ([[maybe_unused]] auto iteration : state) {
         SoundRig::played += 384;
         SND_Update(8);
     }
+    ReportAllocations(state, before);
     state.counters["times_real_time"] = benchmark::Counter(0.2, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(Update_96Channels)->Unit(benchmark::kMicrosecond);

@@ -318,7 +318,7 @@ FIGURES = [
     ("allocations per renderer frame", "none",
      checked_each_frame("renderer", "Frames/whole/map_times_visible:1", "Frames/whole/map_times_visible:10")),
     ("mixing 96 channels at 48 kHz", "at least 100x real time", mixing),
-    ("allocations while mixing", "none", unmeasured("the mixer's allocations")),
+    ("allocations while mixing", "none", no_allocations("sound", ["Update_96Channels"], "allocations")),
     ("warm travel-time query", "at least 100x a plain search", travel_time),
     ("routing caches", "within their bound", cache_bound),
     ("allocations per route query and prediction", "none",
