@@ -274,6 +274,18 @@ def frames_while_downloading(r):
     return (f"{rate:.0f} frames/s ({r.download['frames']:.0f})", "com_maxfps 125", rate >= 125 / 2)
 
 
+def skinning(r):
+    """The cost of a vertex with the most vertexes against that with the fewest, for each skeletal format."""
+    slowdowns = {}
+    for kind in ("Mdr", "Iqm"):
+        few = r.counter("renderer", f"BM_Skin{kind}/100", "items_per_second")
+        many = r.counter("renderer", f"BM_Skin{kind}/800", "items_per_second")
+        slowdowns[kind.upper()] = few / many
+    worst = max(slowdowns, key=slowdowns.get)
+    return (f"a vertex costs {slowdowns[worst]:.2f}x at 800 ({worst})", "the same at 100 vertexes",
+            slowdowns[worst] <= 1.2)
+
+
 def unmeasured(what):
     def figure(r):
         raise Missing(f"no benchmark measures {what} yet")
@@ -330,7 +342,7 @@ FIGURES = [
     ("100 MB download over loopback HTTP", "at most 2x curl", http_download),
     ("frames during that download", "keep coming (half of 125)", frames_while_downloading),
     ("large static scene, r_vbo 1", "at most half of r_vbo 0", unmeasured("r_vbo")),
-    ("skinning against vertexes", "linear", unmeasured("skinning")),
+    ("skinning against vertexes", "linear (within 20%)", skinning),
 ]
 
 
