@@ -78,6 +78,10 @@ def duration(seconds):
     return f"{seconds / 1e-9:.3g} ns"
 
 
+def plural(count, noun):
+    return f"{count} {noun}" + ("" if count == 1 else "s")
+
+
 def geometric_mean(values):
     return math.exp(sum(map(math.log, values)) / len(values))
 
@@ -148,7 +152,7 @@ def no_allocations(program, names, *counters):
 
     def figure(r):
         taken = sum(r.counter(program, name, counter) for name in names for counter in counters)
-        return f"{taken:g} in {len(names)} benchmarks", "counted in each loop", taken == 0
+        return f"{taken:g} in {plural(len(names), 'benchmark')}", "counted in each loop", taken == 0
 
     return figure
 
@@ -159,7 +163,7 @@ def checked_each_frame(program, *names):
     def figure(r):
         for name in names:
             r.run(program, name)
-        return "none", f"checked in every frame of {len(names)} benchmarks", True
+        return "none", f"checked in every frame of {plural(len(names), 'benchmark')}", True
 
     return figure
 
@@ -271,7 +275,11 @@ def frames_while_downloading(r):
     if r.download is None:
         raise Missing("http_download.py did not run")
     rate = r.download["frames"] / r.download["engine_seconds"]
-    return (f"{rate:.0f} frames/s ({r.download['frames']:.0f})", "com_maxfps 125", rate >= 125 / 2)
+    if "longest_frame_msec" not in r.download:
+        raise Missing("http_download.py gave no frame lengths")
+    longest = r.download["longest_frame_msec"]
+    return (f"{rate:.0f} frames/s, the longest {longest:.0f} ms", "com_maxfps 125",
+            longest <= 2 * FRAME_SECONDS * 1000)
 
 
 def skinning(r):
@@ -340,7 +348,7 @@ FIGURES = [
     ("32 bots against 8", "at most 5x", unmeasured("bots on a map")),
     ("512x512 film decoding", "at least as fast as ffmpeg", film),
     ("100 MB download over loopback HTTP", "at most 2x curl", http_download),
-    ("frames during that download", "keep coming (half of 125)", frames_while_downloading),
+    ("frames during that download", "keep coming (none over 16 ms)", frames_while_downloading),
     ("large static scene, r_vbo 1", "at most half of r_vbo 0", unmeasured("r_vbo")),
     ("skinning against vertexes", "linear (within 20%)", skinning),
 ]
@@ -370,7 +378,7 @@ def main():
         print(f"\nLoad average while the programs ran: {min(l[0] for l in loads):.1f} to {max(l[0] for l in loads):.1f}"
               f" over 1 minute, on {json_cpus(sys.argv[1])} processors.")
     failed = sum(row[4] == "NO" for row in table)
-    print(f"{failed} figures missed." if failed else "Every measured figure is met.")
+    print(f"{plural(failed, 'figure')} missed." if failed else "Every measured figure is met.")
 
 
 def json_cpus(folder):
