@@ -104,6 +104,26 @@ TEST_F(FakeWorldBufferTest, QueuedWallsDrawFromTheBufferInOneCallOrOneRange) {
     EXPECT_EQ(drawsOfFrame(), (std::vector<std::pair<double, bool>>{{360, true}}));
 }
 
+TEST_F(FakeWorldBufferTest, FogIsFoldedIntoALoneStageAndOtherwiseDrawnOnceAfterTheStages) {
+    const std::string mist = define("fogParms ( 0.5 0.5 0.5 ) 100; surfaceParm fog");
+    const std::string one = define("{ map $whiteimage; }");
+    const std::string two = define("{ map $whiteimage; } { map $whiteimage; blendFunc add; }");
+    start();
+    for (const auto& [shader, draws, programBinds] :
+         {std::tuple{one, std::size_t{1}, std::size_t{2}}, {two, std::size_t{3}, std::size_t{2}}}) {
+        TestMap map;
+        map.addQuad(WallAt({100, 0, 0}, 8), shader).fogNum = 0;
+        map.addFog({{50, -50, -50}, {150, 50, 50}}, mist);
+        fakeEngine.files["maps/test.bsp"] = map.bytes();
+        start({{"r_vbo", "1"}});
+        re().LoadWorldMap("maps/test.bsp");
+        ASSERT_THAT(TakeOutput(), HasSubstr("...found 1 VBO surfaces"));
+        EXPECT_EQ(drawsOfFrame().size(), draws) << shader;
+        EXPECT_EQ(fakeGL.callsOf("glBindProgramARB").size(), programBinds) << shader;
+        EXPECT_FALSE(fakeGL.callsOf("glProgramLocalParameter4fvARB").empty()) << "the fog's planes and colour";
+    }
+}
+
 TEST_F(FakeWorldBufferTest, ShadersThatChangeByFrameOrEntityStayOut) {
     const std::vector<std::string> shaders{
         define("deformVertexes wave 4 sin 0 1 0 1; { map $whiteimage; }"),
