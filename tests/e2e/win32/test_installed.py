@@ -24,21 +24,25 @@ def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
     subprocess.run(["cmake", "--install", build.folder, "--prefix", folder], check=True, stdout=subprocess.DEVNULL)
     assert {path.name for path in folder.iterdir()} == {"vexor.exe", "basevx", "pelvar", "licenses"}
 
-    # Wine's system folder holds its own versions of Windows' libraries, and nothing else.
+    # Wine's system folder holds its own versions of Windows' libraries, and a zlib besides.
     headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", folder / "vexor.exe"], capture_output=True,
                              text=True, check=True).stdout
     imports = re.findall(r"DLL Name: (\S+)", headers)
     system = Path(os.environ["WINEPREFIX"]) / "drive_c/windows/system32"
     assert "KERNEL32.dll" in imports and [name for name in imports if not (system / name.lower()).exists()] == []
+    linked = re.compile(r"(?i)(lib)?(z|zlib1|curl|jpeg|pcre|stdc\+\+|gcc_s_\w+|winpthread)[-0-9]*\.dll")
+    assert [name for name in imports if linked.fullmatch(name)] == []
 
     licences = {path.stem: path.read_text("utf-8", "replace") for path in (folder / "licenses").iterdir()}
-    for library, words in {"zlib": "Jean-loup Gailly", "curl": "Daniel Stenberg", "libjpeg-turbo": "Independent JPEG Group",
-                           "pcre3": "Philip Hazel"}.items():
-        assert words in licences.pop(library), library
-    assert licences == {}
+    authors = {"zlib": "Jean-loup Gailly", "curl": "Daniel Stenberg", "libjpeg-turbo": "Independent JPEG Group",
+               "pcre3": "Philip Hazel"}
+    assert licences.keys() == authors.keys()
+    for library, author in authors.items():
+        assert author in licences[library], library
 
     # Both paths are left to their defaults: the executable's own folder.
-    with Engine(Installed(build, folder), folder, "map yard", "echo serving", fs_basepath=None, fs_homepath=None) as engine:
+    installed = Installed(build, folder)
+    with Engine(installed, folder, "map yard", "echo serving", fs_basepath=None, fs_homepath=None) as engine:
         engine.expect("serving\n")
         assert engine.variable("fs_basepath") == build.path(folder)
         assert "map: yard" in engine.run("status")
