@@ -202,8 +202,17 @@ VARIABLE_GROUPS = [
     ("com_", "The engine"), ("fs_", "Files"), ("sv_", "Server"), ("g_", "Server"), ("net_", "Network"),
     ("cl_", "Client"), ("m_", "Mouse and keys"), ("in_", "Mouse and keys"), ("con_", "Console"), ("r_", "Renderer"),
     ("vid_", "Renderer"), ("s_", "Sound"), ("vm_", "Modules"), ("bot_", "Bots"), ("cg_", "Game"), ("ui_", "Game"),
-    ("dl_", "Client"),
+    ("dl_", "Client"), ("cm_", "The engine"),
 ]
+# Those of no prefix. Others go by their flags: a player's details to "Player", the server's info to "Server".
+VARIABLE_HOMES = {
+    "The engine": {"arch", "dedicated", "developer", "fixedtime", "journal", "logfile", "sys_cpustring", "timescale",
+                   "version", "viewlog"},
+    "Server": {"nextmap", "rconPassword"},
+    "Client": {"activeAction", "debuggraph", "graphheight", "graphscale", "graphshift", "nextdemo", "rconAddress",
+               "showdrop", "showpackets", "timedemo", "timegraph"},
+    "Mouse and keys": {"sensitivity"},
+}
 FLAG_WORDS = {"S": "server info", "s": "system info", "U": "user info", "R": "read-only", "I": "set at start-up",
               "A": "saved", "L": "takes effect on restart", "C": "cheat"}
 SAMPLE_CONSOLE_COMMANDS = {
@@ -291,9 +300,12 @@ def write_commands(commands, dedicated):
 
 def write_variables(variables, described):
     def group_of(name):
-        return next((group for prefix, group in VARIABLE_GROUPS if name.lower().startswith(prefix)), "Other")
+        flags = variables[name][0]
+        by_flag = "Player" if "U" in flags else "Server" if "S" in flags else "Other"
+        return next((group for prefix, group in VARIABLE_GROUPS if name.lower().startswith(prefix)), None) or \
+            next((group for group, names in VARIABLE_HOMES.items() if name in names), by_flag)
 
-    order = list(dict.fromkeys(group for _, group in VARIABLE_GROUPS)) + ["Other"]
+    order = list(dict.fromkeys(group for _, group in VARIABLE_GROUPS)) + ["Player", "Other"]
     lines = []
     for group in order:
         names = sorted((name for name in variables if group_of(name) == group), key=str.lower)
