@@ -25,7 +25,6 @@ MACHINE_DEFAULTS = {
     "fs_homepath": "empty: the base path",
     "arch": "the system's name",
     "sys_cpustring": "the processor's description",
-    "version": "the build's name and date",
     "net_zxport": "random, drawn at start-up",
     "s_driver": "\"wasapi\" from Windows 10 on, else \"dsound\"",
 }
