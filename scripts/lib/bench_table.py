@@ -294,6 +294,13 @@ def skinning(r):
             slowdowns[worst] <= 1.2)
 
 
+def world_buffer(r):
+    buffered = r.seconds("renderer", "StaticScene/buffer")
+    plain = r.seconds("renderer", "StaticScene/client_arrays")
+    met = buffered <= plain / 2
+    return f"{buffered / plain:.2f} of r_vbo 0 ({duration(buffered)})", f"r_vbo 0 {duration(plain)}", met
+
+
 def unmeasured(what):
     def figure(r):
         raise Missing(f"no benchmark measures {what} yet")
@@ -349,7 +356,7 @@ FIGURES = [
     ("512x512 film decoding", "at least as fast as ffmpeg", film),
     ("100 MB download over loopback HTTP", "at most 2x curl", http_download),
     ("frames during that download", "keep coming (none over 16 ms)", frames_while_downloading),
-    ("large static scene, r_vbo 1", "at most half of r_vbo 0", unmeasured("r_vbo")),
+    ("large static scene, r_vbo 1", "at most half of r_vbo 0", world_buffer),
     ("skinning against vertexes", "linear (within 20%)", skinning),
 ]
 
