@@ -3,7 +3,8 @@
 // game, bound to loopback.
 //
 // An idle server takes under 2% of a core ("core_%"); over 10 s the frame rate stays within 0.5% of `com_maxfps` 125
-// ("error_%").
+// ("error_%"). A server with bots on "yard" shows what they cost beyond the idle one: the bot library's share, and
+// that of the game's and the server's work for them, which is all that its own share can be held to from outside.
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -180,6 +181,14 @@ void Fail(benchmark::State& state, const Engine& engine, std::string_view what) 
     state.SkipWithError((std::string(what) + ":\n" + tail).c_str());
 }
 
+/// The processor's share that the engine takes over the measured time, as a percentage of a core.
+double CoreShare(Engine& engine) {
+    const Clock::time_point start = Clock::now();
+    const Seconds used = engine.processorTime();
+    engine.drainUntil(start + MEASURED, [] { return false; });
+    return 100 * (engine.processorTime() - used) / Seconds(Clock::now() - start);
+}
+
 void IdleDedicatedServer(benchmark::State& state) {
     const TempDirectory home;
     std::vector<std::string> lines = Settings(home, "1");
@@ -190,14 +199,41 @@ void IdleDedicatedServer(benchmark::State& state) {
 
     for ([[maybe_unused]] auto iteration : state) {
         const Clock::time_point start = Clock::now();
-        const Seconds used = engine.processorTime();
-        engine.drainUntil(start + MEASURED, [] { return false; });
-        const double share = (engine.processorTime() - used) / Seconds(Clock::now() - start);
+        state.counters["core_%"] = CoreShare(engine);
         state.SetIterationTime(Seconds(Clock::now() - start).count());
-        state.counters["core_%"] = 100 * share;
     }
 }
 BENCHMARK(IdleDedicatedServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BotsOnTheYard(benchmark::State& state) {
+    constexpr std::array CHARACTERS{"ada", "brick", "cog"};
+    const TempDirectory home;
+    std::vector<std::string> lines = Settings(home, "1");
+    lines.insert(lines.end(), {"set bot_enable 1", "set g_maxPlayers 40", "map yard", "echo serving"});
+    Engine engine(lines);
+    if (!engine.started() || !engine.expect(std::regex("\nserving\n"))) return Fail(state, engine, "no server");
+    // One at a time: each enters in a frame of its own.
+    for (int64_t bot = 0; bot < state.range(0); ++bot) {
+        engine.send("addbot " + std::string(CHARACTERS[bot % CHARACTERS.size()]) + " 3");
+        if (!engine.expect(std::regex(" entered the game"))) return Fail(state, engine, "a bot did not join");
+    }
+    engine.drainUntil(Clock::now() + SETTLING, [] { return false; });
+    const std::size_t listStart = engine.printed().size();
+    engine.send("status");
+    engine.send("echo listed");
+    if (!engine.expect(std::regex("\\nlisted\\n"))) return Fail(state, engine, "no status");
+    const std::string list = engine.printed().substr(listStart);
+    const std::regex botLine(" bot ");
+    const auto playing = std::distance(std::sregex_iterator(list.begin(), list.end(), botLine), {});
+    if (playing != state.range(0)) return Fail(state, engine, "not every bot is playing");
+
+    for ([[maybe_unused]] auto iteration : state) {
+        const Clock::time_point start = Clock::now();
+        state.counters["core_%"] = CoreShare(engine);
+        state.SetIterationTime(Seconds(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BotsOnTheYard)->Arg(8)->Arg(32)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void FrameLimiter(benchmark::State& state) {
     const TempDirectory home;

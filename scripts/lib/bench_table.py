@@ -301,11 +301,20 @@ def world_buffer(r):
     return f"{buffered / plain:.2f} of r_vbo 0 ({duration(buffered)})", f"r_vbo 0 {duration(plain)}", met
 
 
-def unmeasured(what):
-    def figure(r):
-        raise Missing(f"no benchmark measures {what} yet")
+def bot_cost(r, bots):
+    """The share of a core that the bots add to an idle server: the library's, the game's and the server's for them."""
+    idle = r.counter("app", "IdleDedicatedServer/iterations:1/manual_time", "core_%")
+    return r.counter("app", f"BotsOnTheYard/{bots}/iterations:1/manual_time", "core_%") - idle
 
-    return figure
+
+def bots_share(r):
+    cost = bot_cost(r, 32)
+    return f"at most {cost:.2f}% of a core", "the whole server, less an idle one", cost <= 10
+
+
+def bots_scaling(r):
+    few, many = bot_cost(r, 8), bot_cost(r, 32)
+    return f"{many / few:.2f}x", f"8 bots {few:.2f}% of a core", many <= 5 * few
 
 
 NETWORK_PACKETS = ["WriteBytes", "ReadBytes", "WriteEntities/Unchanged", "WriteEntities/Moved", "ChannelRoundTrip/200",
@@ -351,8 +360,8 @@ FIGURES = [
     ("allocations per route query and prediction", "none",
      no_allocations("botlib", ["TravelTime_Warm", "RouteForecast_Warm", "BoxTrace_TowardsAnotherArea",
                                "Prediction_RunningJump", "Prediction_RunWatchingAreas"], "allocations")),
-    ("32 bots on yard, in the library", "at most 10% of a core", unmeasured("bots on a map")),
-    ("32 bots against 8", "at most 5x", unmeasured("bots on a map")),
+    ("32 bots on yard, in the library", "at most 10% of a core", bots_share),
+    ("32 bots against 8", "at most 5x", bots_scaling),
     ("512x512 film decoding", "at least as fast as ffmpeg", film),
     ("100 MB download over loopback HTTP", "at most 2x curl", http_download),
     ("frames during that download", "keep coming (none over 16 ms)", frames_while_downloading),
