@@ -20,6 +20,10 @@ class Missing(Exception):
     """A benchmark that the row needs did not run."""
 
 
+class NotChosen(Missing):
+    """The program of a benchmark that the row needs was left out of this run."""
+
+
 class Failed(Exception):
     """A benchmark that the row needs stopped with an error, such as an allocation in a loop that must make none."""
 
@@ -30,12 +34,14 @@ class Results:
     def __init__(self, folder):
         self.programs = {}
         self.loads = {}
+        self.unfinished = set()
         for path in sorted(Path(folder).glob("*_bench.json")):
+            program = path.stem.removesuffix("_bench")
             try:
                 report = json.loads(path.read_text())
             except (OSError, json.JSONDecodeError):
-                continue  # A program that crashed leaves its file unfinished.
-            program = path.stem.removesuffix("_bench")
+                self.unfinished.add(program)  # A program that crashed leaves its file unfinished.
+                continue
             self.loads[program] = report.get("context", {}).get("load_avg", [])
             runs = {}
             for run in report.get("benchmarks", []):
@@ -46,11 +52,14 @@ class Results:
             self.programs[program] = runs
         download = Path(folder) / "http_download.json"
         self.download = json.loads(download.read_text()) if download.exists() else None
+        self.downloadChosen = download.exists() or "client" in self.programs or "client" in self.unfinished
 
     def run(self, program, name):
         runs = self.programs.get(program)
-        if runs is None:
+        if runs is None and program in self.unfinished:
             raise Missing(f"{program}_bench did not run to its end")
+        if runs is None:
+            raise NotChosen()
         run = runs.get(name)
         if run is None:
             raise Missing(f"{name} did not run")
@@ -266,14 +275,14 @@ def film(r):
 
 def http_download(r):
     if r.download is None:
-        raise Missing("http_download.py did not run")
+        raise Missing("http_download.py did not run") if r.downloadChosen else NotChosen()
     engine, curl = r.download["engine_seconds"], r.download["curl_seconds"]
     return f"{engine / curl:.2f}x curl ({duration(engine)})", f"curl {duration(curl)}", engine <= 2 * curl
 
 
 def frames_while_downloading(r):
     if r.download is None:
-        raise Missing("http_download.py did not run")
+        raise Missing("http_download.py did not run") if r.downloadChosen else NotChosen()
     rate = r.download["frames"] / r.download["engine_seconds"]
     if "longest_frame_msec" not in r.download:
         raise Missing("http_download.py gave no frame lengths")
@@ -375,6 +384,8 @@ def rows(results):
         try:
             measured, reference, met = figure(results)
             yield what, target, measured, reference, "-" if met is None else verdict(met)
+        except NotChosen:
+            continue
         except Missing as missing:
             yield what, target, str(missing), "", "not measured"
         except Failed as failure:
@@ -385,6 +396,8 @@ def main():
     results = Results(sys.argv[1])
     header = ("figure", "target", "measured", "beside, in the same run", "met")
     table = [header, *rows(results)]
+    if len(table) == 1:
+        return print("No benchmark that the table needs has run.")
     widths = [max(len(row[column]) for row in table) for column in range(len(header))]
     lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in table]
     lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
@@ -393,6 +406,8 @@ def main():
     if loads:
         print(f"\nLoad average while the programs ran: {min(l[0] for l in loads):.1f} to {max(l[0] for l in loads):.1f}"
               f" over 1 minute, on {json_cpus(sys.argv[1])} processors.")
+    if len(table) - 1 < len(FIGURES):
+        print(f"{plural(len(FIGURES) - len(table) + 1, 'figure')} left out, as their programs were not run.")
     failed = sum(row[4] == "NO" for row in table)
     print(f"{plural(failed, 'figure')} missed." if failed else "Every measured figure is met.")
 
