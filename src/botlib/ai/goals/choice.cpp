@@ -65,13 +65,13 @@ float Desire(const Chooser& bot, const bot_level_item_t& item, float droppedWeig
 const bot_level_item_t* BestItem(const Chooser& bot, ItemFilter isAllowed) {
     const float droppedWeight = BotVar_GetNumber("droppedweight");
     const bot_level_item_t* best = nullptr;
-    float bestValue = 0;
+    double bestValue = 0;
     for (const bot_level_item_t& item : botLevelItems) {
         const float desire = Desire(bot, item, droppedWeight);
         const int time = desire > 0 ? bot.timeTo(item.goal.area) : 0;
         if (time <= 0 || BotAvoidSecondsLeft(bot.state, item.number) > time * SURE_SECONDS_PER_TRAVEL_TIME) continue;
 
-        const auto value = static_cast<float>(desire * TRAVEL_TIMES_PER_SECOND / time);
+        const double value = desire * TRAVEL_TIMES_PER_SECOND / time;
         if (value > bestValue && isAllowed(item, time)) {
             best = &item;
             bestValue = value;

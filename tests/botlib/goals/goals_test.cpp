@@ -1,0 +1,163 @@
+// Goals on the yard: its level items, the choice among them, the avoid list and the goal stack.
+#include "botlib/aas/areas.h"
+#include "botlib/aas/route/routing.h"
+#include "botlib/ai/goals/level_items.h"
+#include "botlib/fixtures/map_test.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int FIRST_ENTITY = 100;
+
+class Goals : public BotMapTest {
+protected:
+    Goals() {
+        host.files["botfiles/items.c"] = R"(
+            iteminfo "item_health" { name "Health" modelindex 1 respawntime 5 mins {-15, -15, -15} maxs {15, 15, 15} }
+            iteminfo "item_ammo" { name "Ammo" modelindex 2 respawntime 0 mins {-15, -15, -15} maxs {15, 15, 15} }
+            iteminfo "item_botroam" { name "Roam spot" mins {-8, -8, -8} maxs {8, 8, 8} }
+        )";
+        host.files["botfiles/iw.c"] = R"(
+            weight "item_health" switch (0) { case 50: return 300; default: return 20; }
+            weight "item_ammo" return 90;
+        )";
+        prepare("yard");
+        host.entityText += R"({ "classname" "item_botroam" "origin" "-96 -300 40" "weight" "2" })";
+        host.entityText += R"({ "classname" "info_camp" "origin" "288 -96 40" "message" "corner" })";
+        host.entityText += R"({ "classname" "target_location" "origin" "0 0 40" "message" "Middle" })";
+        output = reload();
+        state = api.BotNewGoalState(CLIENT);
+        EXPECT_EQ(api.BotReadItemWeights(state, "iw.c"), BOTERR_NONE);
+    }
+
+    /// Tells the library of an entity for every item of the map in two frames, so that they stand still, and refreshes.
+    void linkItems() {
+        for (int round = 0; round < 2; ++round) {
+            api.BotStartFrame(api.AAS_WorldTime() + 0.1f);
+            int entity = FIRST_ENTITY;
+            for (const bot_level_item_t& item : botLevelItems) {
+                if (item.isRoamSpot()) continue;
+                const bot_entity_update_t update{.type = BOT_ENTITY_ITEM, .origin = item.origin,
+                                                 .traits = {.modelIndex = item.info->modelIndex}};
+                api.BotUpdateEntity(entity++, &update);
+            }
+        }
+        api.BotRefreshLevelItems();
+    }
+
+    /// What the library must choose for a bot at `origin`: by weight over travel time, the first of equals.
+    int bestByBruteForce(Vec3 origin, int health) {
+        const int from = AAS_BestReachableArea(origin, {}).area;
+        int best = 0;
+        double bestValue = 0;
+        for (const bot_level_item_t& item : botLevelItems) {
+            if (!item.goal.area || (!item.entity && !item.isRoamSpot())) continue;
+            if (api.BotAvoidGoalTimeLeft(state, item.number) > 0) continue;
+            const std::string_view name = item.info->className;
+            double weight = name == "item_ammo" ? 90 : health < 50 ? 300 : 20;
+            if (name == "item_botroam") continue;  // It has no weight.
+            const int time = AAS_AreaTravelTime(from, origin, item.goal.area, TRAVELFLAGS_DEFAULT);
+            if (time <= 0) continue;
+            if (weight * 100 / time > bestValue) {
+                bestValue = weight * 100 / time;
+                best = item.number;
+            }
+        }
+        return best;
+    }
+
+    static constexpr int CLIENT = 2;
+    std::string output;
+    int state = 0;
+};
+
+TEST_F(Goals, TheMapsItemsAreFoundAndOnlyLinkedOnesAreChosen) {
+    EXPECT_THAT(output, HasSubstr("found 10 level items\n"));
+    const Vec3 start{-96, -416, 30};
+    const std::array<int32_t, 2> hurt{10, 0};
+    EXPECT_FALSE(api.BotPickLongTermGoal(state, start, hurt, TRAVELFLAGS_DEFAULT));
+
+    linkItems();
+    for (const int health : {10, 100}) {
+        SCOPED_TRACE(health);
+        const std::array<int32_t, 2> inventory{health, 0};
+        const int expected = bestByBruteForce(start, health);
+        ASSERT_NE(expected, 0);
+        ASSERT_TRUE(api.BotPickLongTermGoal(state, start, inventory, TRAVELFLAGS_DEFAULT));
+        bot_goal_info_t goal;
+        ASSERT_TRUE(api.BotTopGoal(state, goal));
+        EXPECT_EQ(goal.number, expected);
+        EXPECT_EQ(goal.flags, GOALFLAG_ITEM);
+        EXPECT_GE(goal.entity, FIRST_ENTITY);
+        std::array<char, 32> name;
+        api.BotItemGoalName(goal.number, name);
+        EXPECT_STREQ(name.data(), health == 10 ? "Health" : "Ammo");
+        // Health respawns in 5 s, which is avoided for 10; ammo has no respawn time and is avoided for 30.
+        EXPECT_NEAR(api.BotAvoidGoalTimeLeft(state, goal.number), health == 10 ? 10 : 30, 0.01f);
+    }
+}
+
+TEST_F(Goals, AnInventoryShorterThanTheWeightsNeedChoosesNothing) {
+    linkItems();
+    host.takeOutput();
+    const std::array<int32_t, 0> none{};
+    EXPECT_FALSE(api.BotPickLongTermGoal(state, {-96, -416, 30}, none, TRAVELFLAGS_DEFAULT));
+    EXPECT_THAT(host.takeOutput(), HasSubstr("inventory index 0 in iw.c is out of range"));
+}
+
+TEST_F(Goals, LevelItemsAreFoundByNameAndPlacesByTheirs) {
+    int found = 0;
+    bot_goal_info_t goal;
+    for (int number = -1; (number = api.BotFindLevelItemGoal(number, "HEALTH", goal)) >= 0;) ++found;
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(api.BotFindLevelItemGoal(-1, "nothing", goal), -1);
+
+    ASSERT_TRUE(api.BotFindMapLocation("middle", goal));
+    EXPECT_EQ(goal.origin, (Vec3{0, 0, 40}));
+    EXPECT_EQ(goal.box.maxs, (Vec3{8, 8, 8}));
+    EXPECT_EQ(api.BotNextCampSpot(-5, goal), 1);
+    EXPECT_EQ(goal.origin, (Vec3{288, -96, 40}));
+    EXPECT_EQ(api.BotNextCampSpot(1, goal), 0);
+}
+
+TEST_F(Goals, TheStackHoldsSevenGoalsAndTheAvoidListEndsAvoidances) {
+    for (int goal = 1; goal <= 7; ++goal) api.BotStackGoal(state, {.number = goal});
+    host.takeOutput();
+    api.BotStackGoal(state, {.number = 8});
+    EXPECT_EQ(host.takeOutput(), "Error: goal heap overflow\n");
+    bot_goal_info_t goal;
+    ASSERT_TRUE(api.BotTopGoal(state, goal));
+    EXPECT_EQ(goal.number, 7);
+    ASSERT_TRUE(api.BotGoalBelowTop(state, goal));
+    EXPECT_EQ(goal.number, 6);
+    api.BotClearGoalStack(state);
+    EXPECT_FALSE(api.BotTopGoal(state, goal));
+
+    api.BotAvoidGoalFor(state, 3, -1);  // A health item: 5 s of respawn count as 10.
+    api.BotAvoidGoalFor(state, 4, 2.5f);
+    EXPECT_NEAR(api.BotAvoidGoalTimeLeft(state, 3), 10, 0.01f);
+    EXPECT_NEAR(api.BotAvoidGoalTimeLeft(state, 4), 2.5f, 0.01f);
+    api.BotCancelAvoidGoal(state, 3);
+    EXPECT_EQ(api.BotAvoidGoalTimeLeft(state, 3), 0);
+    api.BotStartFrame(api.AAS_WorldTime() + 3);
+    EXPECT_EQ(api.BotAvoidGoalTimeLeft(state, 4), 0);
+
+    EXPECT_EQ(api.BotNewGoalState(0), 2);
+    api.BotDeleteGoalState(65);
+    api.BotClearGoalState(9);
+    EXPECT_EQ(host.takeOutput(), "Fatal: goal state handle 65 out of range\nFatal: invalid goal state 9\n");
+    EXPECT_EQ(api.BotReadItemWeights(2, "absent.c"), BOTERR_ITEM_WEIGHTS);
+    EXPECT_THAT(host.takeOutput(), HasSubstr("Fatal: couldn't load weights\n"));
+}
+
+TEST_F(Goals, TouchingIsTheGoalBoxGrownByThePlayers) {
+    const Bounds player = AAS_PresenceTypeBoundingBox(PRESENCETYPE_NORMAL);
+    const bot_goal_info_t goal{.origin = {100, 0, 0}, .box = {{-15, -15, -15}, {15, 15, 15}}};
+    EXPECT_TRUE(api.BotGoalTouched({100 + 15 - player.mins.x, 0, 0}, goal));
+    EXPECT_FALSE(api.BotGoalTouched({100 + 15 - player.mins.x + 0.5f, 0, 0}, goal));
+    EXPECT_TRUE(api.BotGoalTouched({100, 0, -15 - player.maxs.z}, goal));
+    EXPECT_FALSE(api.BotGoalTouched({100, 0, -15.5f - player.maxs.z}, goal));
+}
+
+}  // namespace
