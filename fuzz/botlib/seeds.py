@@ -85,4 +85,29 @@ def route_cache():
     yield b"MERC" + struct.pack("<7i", 2, 9, 4, 0, 0, 2, 0) + portal_cache * 2
 
 
-write_seeds(precompiler=precompiler, nav_file=nav_file, route_cache=route_cache)
+def bot_files():
+    """A bot's character, item weights, weapon weights and chats, then the configs and the shared chat files."""
+    character = 'skill 1 { 0 "Fuzz" 1 2.5 2 7 } skill 4 { 1 4.5 2 "x" } skill 5 { 0 "Five" }'
+    weights = 'weight "item_health" switch (0) { case 50: return balance(80, 60, 100); default: return 5; }'
+    weapon_weights = 'weight "Beam" { switch (1) { case 1: return 0; default: { return 100; } } }'
+    chats = 'chat "fuzz" { type "kill" { "down you go, ", 0, "!"; GREET; } type "t" { 7, " and ", 1; } }'
+    items = 'iteminfo "item_health" { name "Health" modelindex 1 respawntime 15 mins {-15, -15, -15} maxs {15, 15, 15} }'
+    weapons = 'weaponinfo { number 1 name "Beam" projectile "beam" } projectileinfo { name "beam" damage 35 }'
+    synonyms = '1 { [("hello", 3), ("hi", 1)] 2 { [("you", 1), ("u", 0)] } }'
+    randoms = 'GREET = { "hi"; "hey ", GREET; }'
+    templates = '1 { 0, ": where are you" | ": where r u", 1 = (1, 0); "i like ", 0 = (2, 0); }'
+    replies = '["hello", &female] = 2 { "hi ", 7; } [("i like ", 0), !"not"] = 3 { "why ", 0, "?"; }'
+    files = [character, weights, weapon_weights, chats, items, weapons, synonyms, randoms, templates, replies]
+    yield "\0".join(files)
+    yield "\0".join(files[:4] + ["", ""] + files[6:])
+
+
+def chat_text():
+    yield "Ada: where are you\0the gate"
+    yield "i like hi and u, hello\0" + "x" * 300
+    yield "Fuzz: \x01rGREET\x01 \x01v7\x01 ~~\x01"
+    yield " hi " * 70
+
+
+write_seeds(precompiler=precompiler, nav_file=nav_file, route_cache=route_cache, bot_files=bot_files,
+            chat_text=chat_text)
