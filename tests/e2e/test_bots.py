@@ -1,11 +1,16 @@
-"""Bots on the dedicated server with the sample game, and what becomes of them when the map's navigation is damaged."""
+"""Bots on the dedicated server with the sample game: they answer players and fight one another, and what becomes of
+them when the map's navigation is damaged."""
 
 import re
 import zipfile
 
 import pytest
 
+from harness.engine import wait_until
+from peer.client import Client
+
 NO_BOTS = "Bots need bot_enable 1 before the map starts, and a map with navigation.\n"
+SCORE = re.compile(r"^\d+ (\w+): at .*, score (-?\d+)$", re.MULTILINE)
 
 
 @pytest.fixture
@@ -44,4 +49,36 @@ def test_a_damaged_navigation_file_is_refused_and_the_server_runs_on_without_bot
     assert "Ada" not in engine.run("status")
     engine.run("map yard")
     assert engine.run("addbot brick 3") == NO_BOTS
+    engine.quit()
+
+
+def test_a_bot_tells_only_the_player_who_asks_where_it_is(serve, running):
+    engine = serve(sv_lanForceRate=0)
+    asker, other = running(Client(engine.port, "Asker")), running(Client(engine.port, "Other"))
+    asker.enter_game(), other.enter_game()
+    engine.send("addbot ada 4")
+    asker.wait(lambda: any("Ada" in line for line in asker.commands("chat")), "the bot's greeting")
+
+    def whereabouts(client):
+        return [line for line in client.commands("chat") if "On my way to the" in line]
+
+    asker.command("say where are you")
+    asker.wait(lambda: whereabouts(asker), "the bot's answer")
+    assert "Asker" in whereabouts(asker)[0]
+    # Other's own answer comes after any that the bot would have sent to everyone.
+    other.command("say where are you")
+    other.wait(lambda: whereabouts(other), "the bot's answer")
+    assert len(whereabouts(asker)) == 1 and len(whereabouts(other)) == 1 and "Other" in whereabouts(other)[0]
+
+
+def test_bots_score_against_each_other_on_the_yard(serve):
+    engine = serve(bot_thinktime=50)
+    for character in ("ada", "brick", "cog"):
+        engine.send(f"addbot {character} 5")
+
+    def best_score():
+        return max((int(score) for _, score in SCORE.findall(engine.run("players"))), default=0)
+
+    wait_until(lambda: best_score() >= 3, "a bot's third point", patience=120)
+    assert re.search(r'"(Ada|Brick|Cog) fell to (Ada|Brick|Cog)\\n"', engine.output())
     engine.quit()
