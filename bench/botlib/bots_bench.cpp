@@ -108,8 +108,8 @@ private:
         }
         int entity = FIRST_ITEM_ENTITY;
         for (const bot_level_item_t& item : botLevelItems) {
-            const bot_entity_update_t update{.type = BOT_ENTITY_ITEM, .origin = item.origin,
-                                             .traits = {.modelIndex = item.info->modelIndex}};
+            const bot_entity_update_t update{
+                .type = BOT_ENTITY_ITEM, .origin = item.origin, .traits = {.modelIndex = item.info->modelIndex}};
             api().BotUpdateEntity(entity++, &update);
         }
     }
@@ -119,8 +119,15 @@ private:
         const Vec3 origin = placeOf(bot);
         const std::array<int32_t, 2> inventory{(bot.client * 13 + step_) % 100, (bot.client + step_ / 7) % 10};
         api().BotInputClear(bot.client);
-        api().BotSetupMoveState(bot.move, {origin, {}, {0, 0, 26}, bot.client, bot.client, THINK_SECONDS,
-                                           PRESENCETYPE_NORMAL, {}, MOVEFLAG_ONGROUND});
+        api().BotSetupMoveState(bot.move, {origin,
+                                           {},
+                                           {0, 0, 26},
+                                           bot.client,
+                                           bot.client,
+                                           THINK_SECONDS,
+                                           PRESENCETYPE_NORMAL,
+                                           {},
+                                           MOVEFLAG_ONGROUND});
         bot_goal_info_t goal{};
         if ((step_ + bot.client) % GOAL_STEPS == 0 || !api().BotTopGoal(bot.goals, goal)) {
             api().BotClearGoalStack(bot.goals);
@@ -138,8 +145,7 @@ private:
         }
         benchmark::DoNotOptimize(api().BotBestFightWeapon(bot.weapons, inventory));
         if ((step_ + bot.client) % REPLY_STEPS == 0) {
-            api().BotComposeReplyChat(bot.chat, "Someone: hi bot" + std::to_string(bot.client), 1, 1,
-                                      {"Someone"});
+            api().BotComposeReplyChat(bot.chat, "Someone: hi bot" + std::to_string(bot.client), 1, 1, {"Someone"});
             std::array<char, MAX_CHAT_MESSAGE> said;
             api().BotTakeChatMessage(bot.chat, said);
         }

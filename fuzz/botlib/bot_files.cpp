@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (api.BotLibInitialize() == BOTERR_NONE) {
         std::array<int32_t, INVENTORY_SIZE> inventory{};
-        for (std::size_t index = 0; index < inventory.size(); ++index) inventory[index] = static_cast<int32_t>(index * 7);
+        for (std::size_t index = 0; index < inventory.size(); ++index)
+            inventory[index] = static_cast<int32_t>(index * 7);
         ReadCharacter(api);
         ChooseWeapon(api, inventory);
         const int goals = api.BotNewGoalState(1);

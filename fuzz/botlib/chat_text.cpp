@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             api.BotSendChat(state, 0, 0);
         }
     }
-    for (const auto& [client, command] : host.commands) Check(command.size() <= MAX_CHAT_MESSAGE + 16 && !Contains(command, '~'));
+    for (const auto& [client, command] : host.commands)
+        Check(command.size() <= MAX_CHAT_MESSAGE + 16 && !Contains(command, '~'));
     api.BotDeleteChatState(state);
     api.BotLibTeardown();
     return 0;

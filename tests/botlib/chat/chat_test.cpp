@@ -289,15 +289,15 @@ TEST_F(InitialChat, AUsedLineRestsForTwentySeconds) {
 
 TEST_F(InitialChat, VariablesGoWhereTheLineSaysAndComeBackCut) {
     const std::string player = "Brick";
-    EXPECT_EQ(compose("hello", {player, "the yard", {}, {}, {}, {}, {}, "Cog"}),
-              "hi Brick and the yard, says Cog");
+    EXPECT_EQ(compose("hello", {player, "the yard", {}, {}, {}, {}, {}, "Cog"}), "hi Brick and the yard, says Cog");
 
     // The variables together pass what a message holds: each is cut to what fits, and so is the line.
     const std::string x(120, 'x');
     const std::string y(200, 'y');
     EXPECT_EQ(compose("second", {x, y, {}, {}, {}, {}, {}, "lost"}), std::string(135, 'y'));
     EXPECT_EQ(compose("hello", {x, y}), "hi " + x + " and ");
-    EXPECT_EQ(host.takeOutput(), "Error: BotConstructChat: message hi \x01v0\x01 and \x01v1\x01, says \x01v7\x01 too long\n");
+    EXPECT_EQ(host.takeOutput(),
+              "Error: BotConstructChat: message hi \x01v0\x01 and \x01v1\x01, says \x01v7\x01 too long\n");
 }
 
 TEST_F(InitialChat, AFailedLineLeavesNoTailOfTheLastOne) {

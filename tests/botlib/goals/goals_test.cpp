@@ -38,8 +38,8 @@ protected:
             int entity = FIRST_ENTITY;
             for (const bot_level_item_t& item : botLevelItems) {
                 if (item.isRoamSpot()) continue;
-                const bot_entity_update_t update{.type = BOT_ENTITY_ITEM, .origin = item.origin,
-                                                 .traits = {.modelIndex = item.info->modelIndex}};
+                const bot_entity_update_t update{
+                    .type = BOT_ENTITY_ITEM, .origin = item.origin, .traits = {.modelIndex = item.info->modelIndex}};
                 api.BotUpdateEntity(entity++, &update);
             }
         }

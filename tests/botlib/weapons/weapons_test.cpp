@@ -83,11 +83,13 @@ TEST_F(Weapons, BadConfigsFailTheSetup) {
         const char* message;
     } cases[] = {
         {R"(weaponinfo { number 40 name "a" projectile "p" })", "weapon info number 40 out of range in weapons.c\n"},
-        {R"(weaponinfo { number 1 projectile "p" } projectileinfo { name "p" })", "weapon 1 has no name in weapons.c\n"},
+        {R"(weaponinfo { number 1 projectile "p" } projectileinfo { name "p" })",
+         "weapon 1 has no name in weapons.c\n"},
         {R"(weaponinfo { number 1 name "a" })", "weapon a has no projectile in weapons.c\n"},
         {R"(weaponinfo { number 1 name "a" projectile "q" })", "weapon a uses undefined projectile in weapons.c\n"},
         {R"(gun { })", "unknown definition gun in weapons.c\n"},
-        {R"(projectileinfo { name "p" } projectileinfo { name "q" })", "more than 1 projectiles defined in weapons.c\n"},
+        {R"(projectileinfo { name "p" } projectileinfo { name "q" })",
+         "more than 1 projectiles defined in weapons.c\n"},
     };
     api.BotLibSetVar("max_projectileinfo", "1");
     for (const auto& test : cases) {
