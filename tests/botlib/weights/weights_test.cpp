@@ -224,7 +224,8 @@ TEST_F(Weights, ParentsAreTheBestRankedAndTheChildTheWorst) {
         ASSERT_TRUE(api.GeneticParentsAndChildSelection(ranks, parents[0], parents[1], chosenChild));
         EXPECT_EQ(parents[0], first);
         EXPECT_EQ(parents[1], second);
-        if (child >= 0) EXPECT_EQ(chosenChild, child);
+        ASSERT_GE(child, 0);
+        EXPECT_EQ(chosenChild, child);
         EXPECT_GE(chosenChild, 0);
         EXPECT_NE(chosenChild, first);
         EXPECT_NE(chosenChild, second);
