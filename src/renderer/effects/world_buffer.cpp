@@ -136,25 +136,29 @@ std::string_view AlphaTestLines(int alpha) {
     }
 }
 
+/// Combines as the fixed-function units do: the colour modulates texture 0 before texture 1 joins, an added texture
+/// saturates and multiplies alpha, a replacing one shows alone, and the alpha test sees the combined colour.
 std::string FragmentProgramText(int fog, int alpha, GLenum mtEnv) {
     std::string text = "!!ARBfp1.0 \nOPTION ARB_precision_hint_fastest; \nTEMP base; \n";
     if (fog == FP_FOG_ONLY) {
         return text +
                "TEX base, fragment.texcoord[4], texture[2], 2D; \nMUL result.color, base, program.local[0]; \nEND \n";
     }
+    text += "TEMP t; \n";
     if (mtEnv == GL_REPLACE) {
         text += "TEX base, fragment.texcoord[1], texture[1], 2D; \n";
     } else {
-        text += "TEMP t; \nTEX base, fragment.texcoord[0], texture[0], 2D; \n";
-        text += AlphaTestLines(alpha);
+        text += "TEX base, fragment.texcoord[0], texture[0], 2D; \nMUL base, base, fragment.color; \n";
         if (mtEnv == GL_ADD || mtEnv == GL_MODULATE) {
             text += "TEMP second; \nTEX second, fragment.texcoord[1], texture[1], 2D; \n";
-            text += mtEnv == GL_ADD ? "ADD base, base, second; \n" : "MUL base, base, second; \n";
+            text += mtEnv == GL_ADD ? "ADD_SAT base.rgb, base, second; \nMUL base.a, base.a, second.a; \n"
+                                    : "MUL base, base, second; \n";
         }
     }
-    if (fog == FP_NO_FOG) return text + "MUL result.color, base, fragment.color; \nEND \n";
+    text += AlphaTestLines(alpha);
+    if (fog == FP_NO_FOG) return text + "MOV result.color, base; \nEND \n";
     return text +
-           "MUL base, base, fragment.color; \nTEMP fog; \nTEX fog, fragment.texcoord[4], texture[2], 2D; \n"
+           "TEMP fog; \nTEX fog, fragment.texcoord[4], texture[2], 2D; \n"
            "MUL fog, fog, program.local[0]; \nLRP_SAT result.color.rgb, fog.a, fog, base; \n"
            "MOV result.color.a, base.a; \nEND \n";
 }

@@ -50,6 +50,80 @@ TEST_F(WorldBufferTest, TheYardLooksTheSameFromTheBuffer) {
     }
 }
 
+class MergedStageTest : public BackEndTest {
+protected:
+    MergedStageTest() : BackEndTest(Driver::Real, {64, 64}) {
+        set({{"r_picmip", "0"}, {"r_overBrightBits", "0"}});
+        fakeEngine.files["textures/warm.tga"] = PlainTga({160, 64, 32, 255});
+        fakeEngine.files["textures/cool.tga"] = PlainTga({128, 224, 192, 255});
+    }
+
+    /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer.
+    Screen wallWith(const std::string& shaderName, bool fogged, const char* vbo, bool& buffered) {
+        TestMap map;
+        mapSurface_t& wall = map.addQuad(WallAt({100, 0, 0}, 120), shaderName);
+        if (fogged) {
+            wall.fogNum = 0;
+            map.addFog({{50, -150, -150}, {150, 150, 150}}, mist_);
+        }
+        fakeEngine.files["maps/test.bsp"] = map.bytes();
+        set({{"r_vbo", vbo}});
+        host.start(RSHUT_WINDOW);
+        TakeOutput();
+        re().LoadWorldMap("maps/test.bsp");
+        const std::string output = TakeOutput();
+        EXPECT_THAT(output, Not(HasSubstr("Compile Error"))) << output;
+        buffered = output.find("...found 1 VBO surfaces") != std::string::npos;
+        return host.frame([&] {
+            re().DrawStretchPic(0, 0, 64, 64, 0, 0, 1, 1, shader(black_));
+            re().RenderScene(host.cameraAt({}));
+        });
+    }
+
+private:
+    const std::string black_ = define("{ map $whiteimage; rgbGen const ( 0 0 0 ); }");
+    const std::string mist_ = define("fogParms ( 0.2 0.4 0.8 ) 200; surfaceParm fog");
+};
+
+// Texture 1 is mapped by the viewer, which only the buffer's own programs draw; in fog the lone stage folds the fog in.
+TEST_F(MergedStageTest, TwoTexturesCombineInTheBufferAsTheyDoSurfaceBySurface) {
+    struct Case {
+        const char* name;
+        std::string shader;
+        bool drawn;  // Surface by surface.
+    };
+    const auto modulated = [](const std::string& alpha) {
+        return define("{ map textures/warm.tga; alphaFunc GE128; alphaGen const " + alpha +
+                      "; };{ map textures/cool.tga; tcGen environment; blendFunc filter; alphaFunc GE128; "
+                      "alphaGen const " +
+                      alpha + "; }");
+    };
+    const Case cases[] = {
+        // The alpha is 1 x 0.3 x 1, not (1 + 1) x 0.3.
+        {"added",
+         define("{ map textures/warm.tga; alphaFunc LT128; alphaGen const 0.3; };"
+                "{ map textures/cool.tga; tcGen environment; blendFunc add; alphaFunc LT128; alphaGen const 0.3; }"),
+         true},
+        // The colour's alpha joins the texture's before the test.
+        {"modulated", modulated("0.4"), false},
+        {"modulated and kept", modulated("0.6"), true},
+    };
+    for (const Case& c : cases) {
+        for (const bool fogged : {false, true}) {
+            bool buffered = true;
+            const Screen ordinary = wallWith(c.shader, fogged, "0", buffered);
+            EXPECT_FALSE(buffered);
+            const Screen fromBuffer = wallWith(c.shader, fogged, "1", buffered);
+            ASSERT_TRUE(buffered) << c.name;
+            const Pixel middle = ordinary.at(32, 32);
+            EXPECT_EQ(middle != Pixel({0, 0, 0}), c.drawn) << c.name << " fogged " << fogged;
+            EXPECT_LE(fromBuffer.differenceFrom(ordinary, 2), 0.001)
+                << c.name << " fogged " << fogged << ": " << testing::PrintToString(middle) << " against "
+                << testing::PrintToString(fromBuffer.at(32, 32));
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
