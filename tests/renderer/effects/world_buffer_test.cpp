@@ -178,6 +178,22 @@ TEST_F(FakeWorldBufferTest, QueuedWallsDrawFromTheBufferInOneCallOrOneRange) {
     EXPECT_EQ(drawsOfFrame(), (std::vector<std::pair<double, bool>>{{360, true}}));
 }
 
+TEST_F(FakeWorldBufferTest, ABatchThatWasHiddenLeavesNoItemsInTheNextQueue) {
+    const std::string shown = define("{ map $whiteimage; }");
+    const std::string hidden = define("sort 10; { map $whiteimage; }");
+    start();
+    loadWalls({shown, hidden}, 40, {{"r_debugSort", "5"}});
+    ASSERT_THAT(loaded, HasSubstr("...found 40 VBO surfaces"));
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(drawsOfFrame(), (std::vector<std::pair<double, bool>>{{120, false}})) << frame;
+    }
+
+    loadWalls({hidden}, 40, {{"r_debugSort", "5"}});
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(drawsOfFrame().size(), 0u) << frame;
+    set({{"r_debugSort", "0"}});
+    EXPECT_EQ(drawsOfFrame(), (std::vector<std::pair<double, bool>>{{240, false}}));
+}
+
 TEST_F(FakeWorldBufferTest, FogIsFoldedIntoALoneStageAndOtherwiseDrawnOnceAfterTheStages) {
     const std::string mist = define("fogParms ( 0.5 0.5 0.5 ) 100; surfaceParm fog");
     const std::string one = define("{ map $whiteimage; }");

@@ -44,7 +44,9 @@ bool RecordsItsType(surfaceType_t type) {
 }
 
 void QueueWorldItem(int item) {
-    if (!tess.worldBufferBatch) {
+    // A queued batch holds one index while it lasts. Without it the batch was ended undrawn (as hidden batches are),
+    // and its queue belongs to another shader.
+    if (!tess.worldBufferBatch || tess.numIndexes == 0) {
         RB_EndSurface();
         RB_ResetWorldQueue();
         tess.numIndexes = 1;  // So that the batch is not taken for empty.
