@@ -70,7 +70,8 @@ class Junk(Worker):
 
 def census(server):
     """What must not grow, taken with no level loaded: the zones' blocks by owner, the hunk in use, the engine's open
-    files and the process's descriptors. During play the bot library's share of the zone rises and falls."""
+    files, the process's descriptors and the variables, whose names take blocks. During play the bot library's share
+    of the zone rises and falls."""
     server.run("killserver")
     report = server.run("meminfo all")
     tags = re.findall(r"(?m)^block:\S+ +size: +\d+ +tag: (\S+)", report)
@@ -78,6 +79,7 @@ def census(server):
     counts["hunk bytes"] = int(re.search(r"(\d+) total hunk in use", report)[1])
     counts["open files"] = len(server.run("lsof").splitlines())
     counts["descriptors"] = len(os.listdir(f"/proc/{server.process.pid}/fd"))
+    counts.update(f"variable {name}" for name in re.findall(r'(?m)^[ A-Za-z]{8} +(\S+) "', server.run("cvarlist")))
     server.send("map yard")
     server.expect("AAS initialized.\n")
     add_missing_bots(server)
@@ -153,8 +155,9 @@ def only_bots(server):
 
 
 def test_the_server_outlasts_players_levels_restarts_and_junk(start, build, home):
+    # The collision code makes its variable at the first trace into a curve, which may come in any round.
     server = start("map yard", "echo serving", sv_pure=0, bot_enable=1, sv_lanForceRate=0, sv_timeout=4,
-                   sv_floodProtect=0, home=home / "server")
+                   sv_floodProtect=0, r_debugSurfaceUpdate=1, home=home / "server")
     server.expect("serving\n")
     add_missing_bots(server)
     end = time.monotonic() + SECONDS
@@ -168,7 +171,7 @@ def test_the_server_outlasts_players_levels_restarts_and_junk(start, build, home
         play(0)  # It leaves what lasts, such as the variables that a player's arrival makes.
         only_bots(server)
         before = census(server)
-        assert before["SMALL blocks"] and before["PACK blocks"] and before["open files"]
+        assert before["SMALL blocks"] and before["PACK blocks"] and before["open files"] and before["variable sv_pure"]
         number = 1
         while number <= len(LEVEL_CHANGES) or time.monotonic() < end:
             play(number)
