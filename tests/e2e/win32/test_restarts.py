@@ -1,4 +1,5 @@
-"""Each restart and a dropped game, from the menu, while connecting and in a game: the client gets back to a game."""
+"""Each restart and a dropped game, at the menu, while connecting or loading and in a game: the client gets back to a
+game, with its log and its console working."""
 
 import re
 import socket
@@ -7,8 +8,10 @@ import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state
 from harness.engine import wait_until
+from peer.channel import MARKER
+from peer.relay import Relay
 
-CONNECTING = 3
+CONNECTING, AWAITING_GAMESTATE = 3, 5
 # What the log shows of each. The rest of a line that restarts the game runs while the log is off.
 COMMANDS = {
     "vid_restart": "----- R_Init -----\n",
@@ -17,6 +20,7 @@ COMMANDS = {
     "disconnect": "",
     "error drop": "ERROR: Testing drop error\n",
 }
+LEAVING = ("game_restart pelvar", "disconnect", "error drop")
 
 
 @pytest.fixture
@@ -25,6 +29,14 @@ def client(start, build, home):
     (home / "pelvar/autoexec.cfg").write_text("set logfile 2\necho configured\n")
     return start(dedicated=0, developer=1, r_fullscreen=0, r_mode=3, sv_pure=0, vm_ui=0, vm_cgame=0, com_maxfps=30,
                  fs_steampath=build.path(build.folder / "tests/e2e/bare"))
+
+
+class Stall(Relay):
+    """Lets the handshake through, and nothing of the game that follows from the server."""
+
+    def _forward(self, packet, way_out):
+        if packet.startswith(MARKER) or way_out is self._back:
+            super()._forward(packet, way_out)
 
 
 def state(engine):
@@ -37,23 +49,38 @@ def into_a_game(engine):
     assert "alive" in engine.run("echo alive")
 
 
-@pytest.mark.parametrize("where", ["menu", "connecting", "game"])
-def test_the_client_comes_back_to_a_game_from_each_restart(client, where):
-    with socket.socket(type=socket.SOCK_DGRAM) as silent:  # A server that never answers.
-        silent.bind(("127.0.0.1", 0))
-        for command, shown in COMMANDS.items():
-            if where == "connecting":
-                client.run(f"connect 127.0.0.1:{silent.getsockname()[1]}")
-                wait_until(lambda: state(client) == CONNECTING, "the client to ask for a challenge")
-            elif where == "game":
-                into_a_game(client)
-            if command == "vid_restart":
-                # It is ignored for half a second after a level has started.
-                wait_until(lambda: shown in client.run(f"{command}; wait 5"), f"{command} to show {shown!r}")
-            else:
-                client.send(command)
-                client.expect(re.escape(shown))
-            if command in ("disconnect", "error drop"):
-                await_state(client, DISCONNECTED)
+@pytest.fixture
+def silent():
+    """A port where no server answers."""
+    with socket.socket(type=socket.SOCK_DGRAM) as endpoint:
+        endpoint.bind(("127.0.0.1", 0))
+        yield endpoint.getsockname()[1]
+
+
+@pytest.mark.parametrize("where", ["menu", "connecting", "loading", "game"])
+def test_the_client_comes_back_to_a_game_from_each_restart(client, start, running, silent, tmp_path, where):
+    stuck = {"connecting": (silent, CONNECTING)}
+    if where == "loading":
+        server = start("map yard", "echo serving", sv_pure=0, home=tmp_path / "server")
+        server.expect("serving\n")
+        stuck["loading"] = (running(Stall(server.port)).port, AWAITING_GAMESTATE)
+
+    for command, shown in COMMANDS.items():
+        if where in stuck:
+            port, expected = stuck[where]
+            client.run(f"connect 127.0.0.1:{port}")
+            wait_until(lambda: state(client) == expected, f"state {expected}")
+        elif where == "game":
             into_a_game(client)
+        if command == "vid_restart":
+            # It is ignored for half a second after a level has started.
+            wait_until(lambda: shown in client.run(f"{command}; wait 5"), f"{command} to show {shown!r}")
+        else:
+            client.send(command)
+            client.expect(re.escape(shown))
+        if command in LEAVING:
+            await_state(client, DISCONNECTED)
+        elif where == "game":
+            await_state(client, IN_GAME)  # The game goes on.
+        into_a_game(client)
     client.quit()
