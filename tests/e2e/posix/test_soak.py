@@ -79,7 +79,7 @@ def census(server):
     counts["hunk bytes"] = int(re.search(r"(\d+) total hunk in use", report)[1])
     counts["open files"] = len(server.run("lsof").splitlines())
     counts["descriptors"] = len(os.listdir(f"/proc/{server.process.pid}/fd"))
-    counts.update(f"variable {name}" for name in re.findall(r'(?m)^[ A-Za-z]{8} +(\S+) "', server.run("cvarlist")))
+    counts.update(f"variable {name}" for name in re.findall(r'(?m)^[^"\n]*?(\S+) "', server.run("cvarlist")))
     server.send("map yard")
     server.expect("AAS initialized.\n")
     add_missing_bots(server)
@@ -178,7 +178,8 @@ def test_the_server_outlasts_players_levels_restarts_and_junk(start, build, home
             number += 1
         only_bots(server)
         after = census(server)
-    assert after == before, f"{before} became {after} after {number} rounds"
+    changes = {key: (before[key], after[key]) for key in before.keys() | after.keys() if before[key] != after[key]}
+    assert not changes, f"after {number} rounds, from before to after: {changes}"
     assert junk.sent > 1000
     assert "ERROR:" not in server.output()
     server.quit()
