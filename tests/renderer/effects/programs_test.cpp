@@ -152,6 +152,37 @@ TEST_F(ProgramTest, PointAndLinearLightsOnAWallGiveTheirFormulas) {
     }
 }
 
+// The fog is laid over the wall before lights are added, so a light in fog is dimmed as the wall beneath it was.
+TEST_F(ProgramTest, ALightInFogIsDimmedAsMuchAsTheWallThatItLights) {
+    fakeEngine.files["textures/grey.tga"] = PlainTga({128, 128, 128, 255}, 8, 8);
+    const std::string mist = define("fogParms ( 0.2 0.6 1 ) 400; surfaceParm fog");
+    TestMap map;
+    map.addQuad(WallAt({100, 0, 0}, 200), define("{ map textures/grey.tga; rgbGen const ( 0 0 0 ); }")).fogNum = 0;
+    map.addFog({{-50, -300, -300}, {150, 300, 300}}, mist);
+    load(map, {{"r_dlightMode", "1"}, {"r_dlightScale", "1"}});
+    ASSERT_EQ(R_DlightMode(), DLIGHTS_PER_PIXEL);
+    const Vec3 color{0.5f, 0.25f, 0.125f};
+    const Vec3 lightAt{80, 10, 0};
+
+    const Screen unlit = host.frame([&] { re().RenderScene(host.cameraAt({})); });
+    const Screen& lit = host.frame([&] {
+        re().AddDlightToScene(lightAt, 60, color);
+        re().RenderScene(host.cameraAt({}));
+    });
+    for (const auto& [x, y] : {std::pair{MIDDLE, MIDDLE}, {MIDDLE - 10, MIDDLE}, {MIDDLE + 12, MIDDLE + 20}, {5, 5}}) {
+        // Over black the fog shows alone: its blue is the density.
+        const Pixel fogged = unlit.at(x, y);
+        const float density = static_cast<float>(fogged[2]) / 255;
+        ASSERT_GT(density, 0.1f) << x << ' ' << y;
+        ASSERT_LT(density, 0.9f) << x << ' ' << y;
+        const Vec3 light =
+            255 * (1 - density) * LitByFormula(WallPointOf(x, y), {-1, 0, 0}, lightAt, 60, color, 128.0f / 255);
+        Pixel expected;
+        for (std::size_t c = 0; c < 3; ++c) expected[c] = fogged[c] + static_cast<int>(std::lround(light[c]));
+        EXPECT_THAT(lit.at(x, y), IsWithin(expected, 3)) << x << ' ' << y << " density " << density;
+    }
+}
+
 class FakeProgramTest : public BackEndTest {
 protected:
     FakeProgramTest() : BackEndTest(Driver::Fake, {64, 64}) {
