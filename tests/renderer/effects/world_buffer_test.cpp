@@ -194,6 +194,32 @@ TEST_F(FakeWorldBufferTest, ABatchThatWasHiddenLeavesNoItemsInTheNextQueue) {
     EXPECT_EQ(drawsOfFrame(), (std::vector<std::pair<double, bool>>{{240, false}}));
 }
 
+TEST_F(FakeWorldBufferTest, AMirrorsViewDrawsFromTheBufferToo) {
+    TestMap map;
+    map.addQuad(WallAt({200, 0, 0}, 50), "mirror");
+    map.addQuad(FloorAt({100, 0, -50}, 400), define("{ map $whiteimage; }"));
+    fakeEngine.files["maps/test.bsp"] = map.bytes();
+    start({{"r_vbo", "1"}});
+    re().LoadWorldMap("maps/test.bsp");
+    ASSERT_THAT(TakeOutput(), HasSubstr("...found 2 VBO surfaces"));
+
+    fakeGL.calls.clear();
+    host.frame([&] {
+        re().AddRefEntityToScene(EntityAt(RET_PORTAL, {150, 0, 0}), false);
+        re().RenderScene(host.cameraAt({20, 30, 10}, {5, -10, 3}));
+    });
+    int views = 0;
+    int fromBuffer = 0;
+    bool vertexesBound = false;
+    for (const GLCall& call : fakeGL.calls) {
+        if (call.name == "glBindBufferARB" && call.args[0] == GL_ARRAY_BUFFER_ARB) vertexesBound = call.args[1] != 0;
+        if (call.name == "glDrawElements" && vertexesBound) ++fromBuffer;
+        if (call.name == "glViewport") ++views;
+    }
+    EXPECT_GE(views, 2);
+    EXPECT_EQ(fromBuffer, 3) << "the floor in each view, and the glass";
+}
+
 TEST_F(FakeWorldBufferTest, FogIsFoldedIntoALoneStageAndOtherwiseDrawnOnceAfterTheStages) {
     const std::string mist = define("fogParms ( 0.5 0.5 0.5 ) 100; surfaceParm fog");
     const std::string one = define("{ map $whiteimage; }");
