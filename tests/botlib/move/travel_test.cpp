@@ -243,8 +243,10 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
     plan.reachabilities[lift].face = 1;
     plan.reachabilities[ferry].travelType = TT_FUNCBOB;
     plan.reachabilities[ferry].face = 0x10002;
+    plan.reachabilities[lift].travelTime = plan.reachabilities[ferry].travelTime = 1;
     EXPECT_THAT(load(plan), HasSubstr("entity func_static model number out of range\n"
                                       "entity func_door model number out of range\n"));
+    // The ferry leads on towards the goal, and the lift away from it.
     aimFor(2, 0);
 
     const int walk = link(0, 0, 1, 0);
@@ -255,7 +257,7 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
         int countsAsIn;
         const char* message = "";
     } cases[] = {
-        {1, lift, plan.areaAt(1, 2)},
+        {1, walk, plan.areaAt(1, 2)},
         {2, ferry, plan.areaAt(2, 1)},
         {3, 0, here, "client 3: on func_plat without reachability\n"},
         {4, 0, here, "client 3: on func_bobbing without reachability\n"},
@@ -276,8 +278,10 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
         EXPECT_EQ(host.takeOutput(), each.message);
     }
 
+    aimFor(2, 2);
     placeMover(70, 1, Flattened(Standing(0, 0)));
     step(Standing(0, 0));
+    EXPECT_EQ(bot().lastReachability, lift) << "the lift leads on now";
     runFrame(60);
     step(Standing(0, 0));
     EXPECT_EQ(bot().lastReachability, lift) << "a ride takes as long as it takes";

@@ -4,6 +4,7 @@
 #include "botlib/aas/physics/footing.h"
 #include "botlib/aas/reach/area_tests.h"
 #include "botlib/aas/route/reachabilities.h"
+#include "botlib/aas/route/routing.h"
 #include "botlib/aas/trace.h"
 #include "botlib/ai/move/choice.h"
 #include "botlib/ai/move/obstacles.h"
@@ -26,13 +27,29 @@ struct PlatformClass {
 constexpr PlatformClass ELEVATOR = {"func_plat", TT_ELEVATOR, OUTCOME_ON_ELEVATOR};
 constexpr PlatformClass BOBBING = {"func_bobbing", TT_FUNCBOB, OUTCOME_ON_FUNCBOB};
 
+/// Where the bot is going, and how it may.
+struct Destination {
+    int goalArea;
+    int travelFlags;
+};
+
 void Follow(bot_move_state_t& bot, int reachability) {
     bot.lastReachability = reachability;
     if (reachability) bot.reachabilityTime = AAS_WorldTime() + BotReachTimeout(AAS_ReachRecord(reachability));
 }
 
-/// A bot on a platform rides it, whether it meant to or not. False when no ride is known.
-bool JoinRide(bot_move_state_t& bot, const PlatformClass& platform, int model, bot_move_outcome_t& outcome) {
+/// True when the ride brings the bot no later to its goal than the way from where it stands. A way down may land on a
+/// lift, which would otherwise carry the bot back up as often as it came down.
+bool RideLeadsOn(const bot_move_state_t& bot, int ride, int goalArea, int travelFlags) {
+    const aas_reachability_t reach = AAS_ReachRecord(ride);
+    const int afterRide = AAS_AreaTravelTime(reach.area, reach.end, goalArea, travelFlags);
+    const int fromHere = AAS_AreaTravelTime(BotNearestReachArea(bot.origin), bot.origin, goalArea, travelFlags);
+    return fromHere == 0 || (afterRide != 0 && afterRide + reach.travelTime <= fromHere);
+}
+
+/// A bot on a platform rides it unless that leads away from its goal. False when no ride is known.
+bool JoinRide(bot_move_state_t& bot, const PlatformClass& platform, int model, const Destination& destination,
+              bot_move_outcome_t& outcome) {
     const aas_reachability_t current = AAS_ReachRecord(bot.lastReachability);
     if (current.type() != platform.travelType || BotRiddenModel(current) != model) {
         const int ride = AAS_NextMoverReach(0, model);
@@ -42,18 +59,20 @@ bool JoinRide(bot_move_state_t& bot, const PlatformClass& platform, int model, b
             }
             return false;
         }
+        if (!RideLeadsOn(bot, ride, destination.goalArea, destination.travelFlags)) return true;
         Follow(bot, ride);
     }
     outcome.flags |= platform.outcomeFlag;
     return true;
 }
 
-bool CanTravelFrom(bot_move_state_t& bot, int entityBelow, bot_move_outcome_t& outcome) {
+bool CanTravelFrom(bot_move_state_t& bot, int entityBelow, const Destination& destination,
+                   bot_move_outcome_t& outcome) {
     const int model = AAS_EntityModelindex(entityBelow);
     if (!IsIndex(model, MAX_MODEL_KINDS)) return true;
     switch (BotModelKind(model)) {
-        case MODELKIND_PLAT: return JoinRide(bot, ELEVATOR, model, outcome);
-        case MODELKIND_BOBBING: return JoinRide(bot, BOBBING, model, outcome);
+        case MODELKIND_PLAT: return JoinRide(bot, ELEVATOR, model, destination, outcome);
+        case MODELKIND_BOBBING: return JoinRide(bot, BOBBING, model, destination, outcome);
         case MODELKIND_DOOR:
         case MODELKIND_STATIC: bot.area = BotNearestReachArea(bot.origin); return AAS_AreaReachability(bot.area) != 0;
         default: return false;
@@ -61,12 +80,12 @@ bool CanTravelFrom(bot_move_state_t& bot, int entityBelow, bot_move_outcome_t& o
 }
 
 /// Sets the move flags by what holds the bot up. False when that is an entity from which no route leads.
-bool FindFooting(bot_move_state_t& bot, bot_move_outcome_t& outcome) {
+bool FindFooting(bot_move_state_t& bot, const Destination& destination, bot_move_outcome_t& outcome) {
     bot.set(MOVEFLAG_SWIMMING | MOVEFLAG_AGAINSTLADDER, false);
     if (AAS_StandsOnGround(bot.origin, bot.presenceType, bot.entity)) bot.set(MOVEFLAG_ONGROUND, true);
     if (bot.has(MOVEFLAG_ONGROUND)) {
         const auto entity = BotEntityBelow(bot.origin, bot.presenceType, bot.entity);
-        if (entity && !CanTravelFrom(bot, *entity, outcome)) {
+        if (entity && !CanTravelFrom(bot, *entity, destination, outcome)) {
             BotMarkBlocked(outcome, *entity, OUTCOME_ON_OBSTACLE);
             return false;
         }
@@ -204,7 +223,7 @@ void BotTravelToGoal(bot_move_outcome_t& outcome, int handle, const bot_goal_inf
         outcome.failure = true;
         return;
     }
-    if (!FindFooting(*bot, outcome)) return;
+    if (!FindFooting(*bot, {goal->area, travelFlags}, outcome)) return;
 
     if (bot->has(MOVEFLAG_ONGROUND | MOVEFLAG_SWIMMING | MOVEFLAG_AGAINSTLADDER)) {
         TravelOnFooting(*bot, *goal, travelFlags, outcome);
