@@ -1,6 +1,7 @@
 #include "game/bots/library.h"
 
 #include "api/botlib_navigation.h"
+#include "api/game_state.h"
 #include "game/level.h"
 
 namespace {
@@ -46,7 +47,8 @@ bool StartBotLibrary() {
     for (const auto& [inConsole, inLibrary] : SHARED_VARIABLES) {
         Syscall(gameTrap_t::BotLibSetVar, inLibrary, VariableText(inConsole).c_str());
     }
-    Syscall(gameTrap_t::BotLibSetVar, "maxentities", Join(MAX_LEVEL_ENTITIES).c_str());
+    // Every number that a trace reports, the world's among them, which lies above the level's entities.
+    Syscall(gameTrap_t::BotLibSetVar, "maxentities", Join(MAX_ENTITIES).c_str());
     return !Syscall(gameTrap_t::BotLibSetup) && !Syscall(gameTrap_t::BotLoadMap, VariableText("mapname").c_str());
 }
 
