@@ -5,6 +5,7 @@
 #include <span>
 
 #include "renderer/model/model.h"
+#include "renderer/services.h"
 
 struct sceneEntity_t;
 
@@ -34,3 +35,10 @@ const ModelFormat* R_FormatOf(const model_t& model);
 
 /// Interpolates in a straight line, then gives the axes back their length of 1.
 tagOrientation_t R_BlendTags(const tagOrientation_t& start, const tagOrientation_t& end, float fraction);
+
+/// Prints why a model file is refused, and answers false, for the loaders.
+template <typename... Args>
+bool R_RefuseModelFile(FormatString<Args...> format, const Args&... args) {
+    R_PrintWarning(format, args...);
+    return false;
+}

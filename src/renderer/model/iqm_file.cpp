@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "renderer/backend/batch_limits.h"
+#include "renderer/model/formats.h"
 #include "renderer/model/iqm.h"
 #include "renderer/services.h"
 #include "renderer/shader/registry.h"
@@ -155,13 +156,14 @@ public:
         if (data_.size() < int64_t{sizeof(StoredHeader)}) return false;
         header_ = data_.read<StoredHeader>();
         if (header_.version != IQM_VERSION) {
-            return refuse("%s: %s is a unsupported IQM version (%d), only version %d is supported.\n", LOADER, name_,
-                          header_.version, IQM_VERSION);
+            return R_RefuseModelFile("%s: %s is a unsupported IQM version (%d), only version %d is supported.\n",
+                                     LOADER, name_, header_.version, IQM_VERSION);
         }
         if (header_.filesize > data_.size() || header_.filesize > IQM_FILE_LIMIT) return false;
         data_ = data_.slice(0, header_.filesize);
         if (header_.num_joints > IQM_JOINT_LIMIT) {
-            return refuse("%s: %s has more than %d joints (%d).\n", LOADER, name_, IQM_JOINT_LIMIT, header_.num_joints);
+            return R_RefuseModelFile("%s: %s has more than %d joints (%d).\n", LOADER, name_, IQM_JOINT_LIMIT,
+                                     header_.num_joints);
         }
         text_ = data_.slice(header_.ofs_text, header_.num_text);
         return header_.num_text == 0 || !text_.overran();
@@ -174,8 +176,8 @@ public:
 
     bool checkSkeleton() {
         if (header_.num_poses != 0 && header_.num_poses != header_.num_joints) {
-            return refuse("%s: %s has %d poses and %d joints, must have the same number or 0 poses\n", LOADER, name_,
-                          header_.num_poses, header_.num_joints);
+            return R_RefuseModelFile("%s: %s has %d poses and %d joints, must have the same number or 0 poses\n",
+                                     LOADER, name_, header_.num_poses, header_.num_joints);
         }
         return readJoints() && readPoses() && readBounds() && fitsBlock();
     }
@@ -202,12 +204,6 @@ public:
     int64_t blockSize() const { return blockSize_; }
 
 private:
-    template <typename... Args>
-    static bool refuse(FormatString<Args...> format, const Args&... args) {
-        R_PrintWarning(format, args...);
-        return false;
-    }
-
     /// The name at an offset in the text, up to its terminator or the end of the text; none outside it.
     std::optional<std::string_view> textAt(uint32_t offset) const {
         if (offset >= header_.num_text) return std::nullopt;
@@ -239,7 +235,8 @@ private:
             formats_[array.type] = array.format;
         }
         if (!found[IQM_POSITION] || !found[IQM_NORMAL] || !found[IQM_TEXCOORD]) {
-            return refuse("%s: %s is missing IQM_POSITION, IQM_NORMAL, and/or IQM_TEXCOORD array.\n", LOADER, name_);
+            return R_RefuseModelFile("%s: %s is missing IQM_POSITION, IQM_NORMAL, and/or IQM_TEXCOORD array.\n", LOADER,
+                                     name_);
         }
         positions_ = ReadAll<Vec3>(*found[IQM_POSITION]);
         normals_ = ReadAll<Vec3>(*found[IQM_NORMAL]);
@@ -247,7 +244,8 @@ private:
         if (found[IQM_COLOR]) colors_ = ReadAll<Rgba>(*found[IQM_COLOR]);
         if (header_.num_joints == 0) return true;
         if (!found[IQM_BLENDINDEXES] || !found[IQM_BLENDWEIGHTS]) {
-            return refuse("%s: %s is missing IQM_BLENDINDEXES and/or IQM_BLENDWEIGHTS array.\n", LOADER, name_);
+            return R_RefuseModelFile("%s: %s is missing IQM_BLENDINDEXES and/or IQM_BLENDWEIGHTS array.\n", LOADER,
+                                     name_);
         }
         return readBlends(*found[IQM_BLENDINDEXES], *found[IQM_BLENDWEIGHTS]);
     }
@@ -290,12 +288,12 @@ private:
         for (const StoredMesh& stored : ReadAll<StoredMesh>(*meshes)) {
             const std::string_view label = textAt(stored.name).value_or("a surface");
             if (stored.num_vertexes >= SHADER_MAX_VERTEXES) {
-                return refuse("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_, SHADER_MAX_VERTEXES - 1,
-                              label, stored.num_vertexes);
+                return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
+                                         SHADER_MAX_VERTEXES - 1, label, stored.num_vertexes);
             }
             if (int64_t{stored.num_triangles} * 3 >= SHADER_MAX_INDEXES) {
-                return refuse("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
-                              SHADER_MAX_INDEXES / 3 - 1, label, stored.num_triangles);
+                return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
+                                         SHADER_MAX_INDEXES / 3 - 1, label, stored.num_triangles);
             }
             const auto name = textAt(stored.name);
             const auto material = textAt(stored.material);

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "renderer/backend/batch_limits.h"
+#include "renderer/model/formats.h"
 #include "renderer/model/md3_format.h"
 #include "renderer/services.h"
 #include "renderer/shader/registry.h"
@@ -122,19 +123,20 @@ public:
 
     bool checkIdentity() {
         header_ = data_.read<StoredHeader>();
-        if (data_.overran()) return refuse("%s: truncated header for %s\n", "R_RegisterMD3", name_);
+        if (data_.overran()) return R_RefuseModelFile("%s: truncated header for %s\n", "R_RegisterMD3", name_);
         if (!std::ranges::all_of(header_.ident, IsPrintable)) {
-            return refuse("%s: unknown fileid for %s\n", "R_RegisterMD3", name_);
+            return R_RefuseModelFile("%s: unknown fileid for %s\n", "R_RegisterMD3", name_);
         }
         if (header_.version != MD3_VERSION) {
-            return refuse("%s: %s has wrong version (%i should be %i)\n", LOADER, name_, header_.version, MD3_VERSION);
+            return R_RefuseModelFile("%s: %s has wrong version (%i should be %i)\n", LOADER, name_, header_.version,
+                                     MD3_VERSION);
         }
         data_ = data_.slice(0, header_.ofsEnd);
         return data_.size() >= int64_t{sizeof(StoredHeader)} || refuseHeader();
     }
 
     bool checkHeader() {
-        if (header_.numFrames < 1) return refuse("%s: %s has no frames\n", LOADER, name_);
+        if (header_.numFrames < 1) return R_RefuseModelFile("%s: %s has no frames\n", LOADER, name_);
         if (static_cast<uint32_t>(header_.numFrames | header_.numTags | header_.numSkins) > MD3_COUNT_LIMIT) {
             return refuseHeader();
         }
@@ -168,14 +170,8 @@ public:
     int64_t size() const { return data_.size(); }
 
 private:
-    template <typename... Args>
-    static bool refuse(FormatString<Args...> format, const Args&... args) {
-        R_PrintWarning(format, args...);
-        return false;
-    }
-
-    bool refuseHeader() const { return refuse("%s: %s has corrupted header\n", LOADER, name_); }
-    bool refuseSurface() const { return refuse("%s: %s has corrupted surface header\n", LOADER, name_); }
+    bool refuseHeader() const { return R_RefuseModelFile("%s: %s has corrupted header\n", LOADER, name_); }
+    bool refuseSurface() const { return R_RefuseModelFile("%s: %s has corrupted surface header\n", LOADER, name_); }
 
     /// `rest` runs from the start of the surface to the end of the model.
     bool checkSurface(const StoredSurface& stored, const ByteReader& rest) {
@@ -194,12 +190,12 @@ private:
 
         const std::string_view label = arrays.name.empty() ? "a surface" : arrays.name.view();
         if (stored.numVerts >= SHADER_MAX_VERTEXES) {
-            return refuse("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_, SHADER_MAX_VERTEXES - 1, label,
-                          stored.numVerts);
+            return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
+                                     SHADER_MAX_VERTEXES - 1, label, stored.numVerts);
         }
         if (stored.numTriangles >= SHADER_MAX_INDEXES / 3) {
-            return refuse("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_, SHADER_MAX_INDEXES / 3 - 1,
-                          label, stored.numTriangles);
+            return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
+                                     SHADER_MAX_INDEXES / 3 - 1, label, stored.numTriangles);
         }
         if (!AllIndexesBelow(arrays.indexes, stored.numVerts)) return refuseSurface();
         surfaces_.push_back(arrays);

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "renderer/backend/batch_limits.h"
+#include "renderer/model/formats.h"
 #include "renderer/model/mdr.h"
 #include "renderer/services.h"
 #include "renderer/shader/registry.h"
@@ -99,10 +100,11 @@ public:
         header_ = data_.read<StoredHeader>();
         if (data_.overran()) return refuseStructure();
         if (header_.version != MDR_VERSION) {
-            return refuse("%s: %s has wrong version (%i should be %i)\n", LOADER, name_, header_.version, MDR_VERSION);
+            return R_RefuseModelFile("%s: %s has wrong version (%i should be %i)\n", LOADER, name_, header_.version,
+                                     MDR_VERSION);
         }
         if (header_.ofsEnd > data_.size()) {
-            return refuse("%s: Header of %s is broken. Wrong filesize declared!\n", LOADER, name_);
+            return R_RefuseModelFile("%s: Header of %s is broken. Wrong filesize declared!\n", LOADER, name_);
         }
         const int64_t frames = header_.numFrames;
         const int64_t bones = header_.numBones;
@@ -110,7 +112,7 @@ public:
         blockSize_ = header_.ofsEnd;
         if (compressed()) blockSize_ += frames * (FRAME_SIZE + BONE_SIZE * bones - frameSize());
         if (blockSize_ < HEADER_SIZE + frames * (FRAME_SIZE + BONE_SIZE * bones)) return refuseStructure();
-        if (frames < 1) return refuse("%s: %s has no frames\n", LOADER, name_);
+        if (frames < 1) return R_RefuseModelFile("%s: %s has no frames\n", LOADER, name_);
         data_ = data_.slice(0, header_.ofsEnd);
         used_ = HEADER_SIZE + frames * (FRAME_SIZE + BONE_SIZE * bones);
         return readFrames();
@@ -170,13 +172,7 @@ public:
     int64_t blockSize() const { return blockSize_; }
 
 private:
-    template <typename... Args>
-    static bool refuse(FormatString<Args...> format, const Args&... args) {
-        R_PrintWarning(format, args...);
-        return false;
-    }
-
-    bool refuseStructure() const { return refuse("%s: %s has broken structure.\n", LOADER, name_); }
+    bool refuseStructure() const { return R_RefuseModelFile("%s: %s has broken structure.\n", LOADER, name_); }
 
     bool compressed() const { return header_.ofsFrames < 0; }
 
@@ -217,12 +213,12 @@ private:
         parsed.shader = TerminatedText(stored.shader);
         const std::string_view label = parsed.name.empty() ? "a surface" : parsed.name.view();
         if (stored.numVerts >= SHADER_MAX_VERTEXES) {
-            return refuse("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_, SHADER_MAX_VERTEXES - 1, label,
-                          stored.numVerts);
+            return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
+                                     SHADER_MAX_VERTEXES - 1, label, stored.numVerts);
         }
         if (int64_t{stored.numTriangles} * 3 >= SHADER_MAX_INDEXES) {
-            return refuse("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_, SHADER_MAX_INDEXES / 3 - 1,
-                          label, stored.numTriangles);
+            return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
+                                     SHADER_MAX_INDEXES / 3 - 1, label, stored.numTriangles);
         }
         if (stored.numVerts < 0 || stored.numTriangles < 0) return refuseStructure();
         if (!readVertexes(surface.slice(stored.ofsVerts, surface.size() - stored.ofsVerts), stored.numVerts, parsed)) {
