@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "renderer/backend/back_end_test.h"
-#include "renderer/fixtures/yard_scene.h"
+#include "renderer/effects/yard_tour_test.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
 
@@ -14,19 +13,7 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-class YardFramebufferTest : public BackEndTest {
-protected:
-    YardFramebufferTest() : BackEndTest(Driver::Real, {240, 136}) {
-        set({{"r_picmip", "0"}, {"r_overBrightBits", "0"}});
-        AddFilesFrom(UNPACKED_SAMPLE);
-    }
-
-    std::vector<Screen> tour() const {
-        std::vector<Screen> screens;
-        for (const Viewpoint& viewpoint : YARD_VIEWPOINTS) screens.push_back(YardFrom(host, viewpoint));
-        return screens;
-    }
-};
+using YardFramebufferTest = YardTourTest;
 
 TEST_F(YardFramebufferTest, TheYardLooksTheSameThroughTheFramebuffers) {
     StartYard(host, RSHUT_WINDOW);

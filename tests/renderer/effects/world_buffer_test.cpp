@@ -2,8 +2,7 @@
 
 #include "renderer/effects/world_buffer.h"
 
-#include "renderer/backend/back_end_test.h"
-#include "renderer/fixtures/yard_scene.h"
+#include "renderer/effects/yard_tour_test.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
 
@@ -12,19 +11,7 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-class WorldBufferTest : public BackEndTest {
-protected:
-    WorldBufferTest() : BackEndTest(Driver::Real, {240, 136}) {
-        set({{"r_picmip", "0"}, {"r_overBrightBits", "0"}});
-        AddFilesFrom(UNPACKED_SAMPLE);
-    }
-
-    std::vector<Screen> tour() const {
-        std::vector<Screen> screens;
-        for (const Viewpoint& viewpoint : YARD_VIEWPOINTS) screens.push_back(YardFrom(host, viewpoint));
-        return screens;
-    }
-};
+using WorldBufferTest = YardTourTest;
 
 TEST_F(WorldBufferTest, TheYardLooksTheSameFromTheBuffer) {
     StartYard(host, RSHUT_WINDOW);
