@@ -386,6 +386,16 @@ TEST_F(RoutinesTest, TheTypeChoosesTheRoutineWhateverItsTeam) {
                                                           "Error: travel type 16777231 "));
 }
 
+TEST_F(RoutinesTest, EachTypeIsFollowedForItsOwnTime) {
+    const std::pair<travelType_t, float> timeouts[] = {
+        {TT_WALK, 5},    {TT_CROUCH, 5},      {TT_BARRIERJUMP, 5}, {TT_JUMP, 5},     {TT_WALKOFFLEDGE, 5},
+        {TT_SWIM, 5},    {TT_WATERJUMP, 5},   {TT_TELEPORT, 5},    {TT_LADDER, 6},   {TT_ROCKETJUMP, 6},
+        {TT_BFGJUMP, 6}, {TT_GRAPPLEHOOK, 8}, {TT_ELEVATOR, 10},   {TT_JUMPPAD, 10}, {TT_FUNCBOB, 10},
+    };
+    for (const auto& [type, seconds] : timeouts) EXPECT_EQ(BotReachTimeout(reachTo({}, type)), seconds) << type;
+    EXPECT_EQ(host.takeOutput(), "");
+}
+
 TEST(Steering, AnglesAndCrossings) {
     EXPECT_EQ(BotAngleDiff(10, 350), 20);
     EXPECT_EQ(BotAngleDiff(-270, 100), -10);

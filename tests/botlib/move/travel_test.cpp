@@ -225,6 +225,17 @@ TEST(AvoidSpots, OnlyAWayThatGetsNearerToASpotHitsIt) {
     EXPECT_EQ(hit(TT_JUMP, {{{-5, 0, 0}, 10, 2}}), 2);
     EXPECT_EQ(hit(TT_WALK, {{{50, 0, 0}, 10, 2}, {{50, 0, 0}, 10, 3}, {Splat(900), 10, 4}}), 3);
     EXPECT_EQ(hit(TT_WALK, {{{50, 0, 0}, 10, AVOIDSPOT_ALWAYS}, {{50, 0, 0}, 10, 3}}), AVOIDSPOT_ALWAYS);
+
+    const struct {
+        Vec3 point, start, end;
+        float squared;
+    } distances[] = {
+        {{5, 3, 0}, {}, {10, 0, 0}, 9},   {{-4, 3, 0}, {}, {10, 0, 0}, 25},   {{14, 3, 0}, {}, {10, 0, 0}, 25},
+        {{14, 3, 0}, {10, 0, 0}, {}, 25}, {{20, 0, 0}, {}, {10, 10, 0}, 200}, {{0, 0, -1}, Splat(3), Splat(3), 34},
+    };
+    for (const auto& [point, start, end, squared] : distances) {
+        EXPECT_FLOAT_EQ(BotSegmentDistanceSquared(point, start, end), squared);
+    }
 }
 
 TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
@@ -236,7 +247,9 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
         { "classname" "FUNC_PLAT" "model" "*1" } { "classname" "func_bobbing" "model" "*2" }
         { "classname" "func_plat" "model" "*3" } { "classname" "func_bobbing" "model" "*4" }
         { "classname" "func_door" "model" "*5" } { "classname" "func_train" "model" "*6" }
-        { "classname" "func_static" "model" "*256" } { "classname" "func_door" "model" "*-5" })";
+        { "classname" "func_static" "model" "*256" } { "classname" "func_door" "model" "*-5" })"
+                      R"({ "classname" "func_door" "model" "*)" +
+                      std::string(126, '0') + R"(7" })";
     const int lift = link(0, 2, 1, 2);
     const int ferry = link(2, 2, 2, 1);
     plan.reachabilities[lift].travelType = TT_ELEVATOR;
@@ -246,6 +259,8 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
     plan.reachabilities[lift].travelTime = plan.reachabilities[ferry].travelTime = 1;
     EXPECT_THAT(load(plan), HasSubstr("entity func_static model number out of range\n"
                                       "entity func_door model number out of range\n"));
+    EXPECT_EQ(BotModelKind(0), MODELKIND_DOOR) << "a value is cut to 127 characters";
+    EXPECT_EQ(BotModelKind(7), MODELKIND_OTHER);
     // The ferry leads on towards the goal, and the lift away from it.
     aimFor(2, 0);
 
@@ -291,6 +306,16 @@ TEST_F(TravelTest, WhatABotStandsOnDecidesWhetherItRidesWalksOrIsStuck) {
     EXPECT_EQ(bot().lastReachability, lift);
     step(Standing(1, 2));
     EXPECT_EQ(bot().lastReachability, link(1, 2, 2, 2));
+
+    plan.settings[here].reachCount = 0;
+    load(plan);
+    api.BotClearMoveState(handle);
+    placeMover(70, 5, Flattened(Standing(0, 0)));
+    const bot_move_outcome_t onDoor = step(Standing(0, 0));
+    EXPECT_TRUE(onDoor.blocked && !onDoor.failure);
+    EXPECT_EQ(onDoor.blockingEntity, 70);
+    EXPECT_EQ(onDoor.flags, OUTCOME_ON_OBSTACLE) << "a door that holds the bot away from every route";
+    EXPECT_EQ(bot().lastOrigin, Vec3{}) << "the frame ends there";
 
     host.entityText.clear();
     load(plan);
@@ -360,6 +385,19 @@ TEST_F(TravelTest, AWalkInADirectionJumpsWhatIsInTheWayAndRefusesWhatIsNot) {
     EXPECT_EQ(walk(Standing(1, 2), EAST, MOVEKIND_JUMP), -1);
     EXPECT_EQ(walk(Standing(2, 2), {3, 0, 4}), 0) << "swimming";
     EXPECT_THAT(input().direction, IsNear(Vec3{0.6f, 0, 0.8f}));
+}
+
+TEST_F(TravelTest, ACrouchingJumpIsForeseenStanding) {
+    plan = FloorPlan({"ccc"});
+    load(plan);
+    const auto walk = [&](int kind) {
+        placeBot({150, 50, 1});
+        bot().presenceType = PRESENCETYPE_CROUCH;
+        return api.BotTravelInDirection(handle, EAST, 400, kind) ? input().actionFlags : -1;
+    };
+    EXPECT_EQ(walk(MOVEKIND_CROUCH), BOTACTION_CROUCH);
+    EXPECT_EQ(walk(MOVEKIND_CROUCH | MOVEKIND_JUMP), -1) << "there is no room to stand";
+    EXPECT_EQ(walk(0), -1);
 }
 
 TEST_F(TravelTest, ABotLooksAlongItsRouteAsFarAsATeleporter) {

@@ -1,5 +1,7 @@
 #include "botlib/ai/move/settings.h"
 
+#include <array>
+
 #include "base/text.h"
 #include "botlib/aas/map_entities.h"
 #include "botlib/ai/move/state.h"
@@ -60,9 +62,12 @@ void BotMoveAIShutdown() {
 void BotSetModelKinds() {
     modelKinds = {};
     for (int entity = AAS_BSPEntityNext(0); entity; entity = AAS_BSPEntityNext(entity)) {
-        const auto className = AAS_BSPEntityText(entity, "classname");
-        const auto modelName = AAS_BSPEntityText(entity, "model");
-        if (className && modelName) SetModelKind(*className, *modelName);
+        // Longer values are cut to fit.
+        std::array<char, 128> className;
+        std::array<char, 128> modelName;
+        if (AAS_BSPEntityValue(entity, "classname", className) && AAS_BSPEntityValue(entity, "model", modelName)) {
+            SetModelKind(className.data(), modelName.data());
+        }
     }
 }
 
