@@ -5,11 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cache=${VEXOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vexor}
 
-build_packages=(g++ cmake ninja-build ccache pkg-config python3 clang lld libbenchmark-dev
+build_packages=(g++ cmake ninja-build ccache pkg-config python3 clang lld libbenchmark-dev libpng-dev
     zlib1g-dev libjpeg-dev libcurl4-openssl-dev libpcre3-dev libgl-dev libegl-dev libc++-14-dev-wasm32 wasi-libc)
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nasm wine wine64
     libgl1 libgl1-mesa-dri libglx-mesa0)
-test_packages=(googletest libgtest-dev libgmock-dev libpng-dev libclang-rt-dev llvm python3-pytest
+test_packages=(googletest libgtest-dev libgmock-dev libclang-rt-dev llvm python3-pytest
     libegl-mesa0 xvfb xauth openbox pulseaudio pulseaudio-utils xdotool xclip x11-apps
     ffmpeg imagemagick sox zip openssl nodejs dante-server)
 lint_packages=(git clang-format clang-tidy)
