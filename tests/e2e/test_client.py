@@ -123,3 +123,28 @@ def test_a_client_can_become_a_dedicated_server_and_a_client_again(start_client)
     engine.run("dedicated 0; wait 3; map yard")
     expect_to_be_seen_moving(engine, engine, 45)
     engine.quit()
+
+
+def commands(engine):
+    return set(re.findall(r"(?m)^(\S+)$", engine.run("cmdlist")))
+
+
+def test_each_subsystem_takes_its_commands_away_when_it_stops(start, start_client):
+    dedicated = commands(start())
+    engine = start_client(s_initsound=1)
+    menu = commands(engine)
+    assert {"vid_restart", "gfxinfo", "s_info"} <= menu - dedicated
+
+    engine.run("map yard")
+    await_state(engine, IN_GAME)
+    game = commands(engine)
+    for restart, shown in [("vid_restart", "----- R_Init -----"), ("snd_restart", "Sound initialization")]:
+        # A video restart is ignored for half a second after a level has started.
+        wait_until(lambda: shown in engine.run(f"{restart}; wait 5"), restart)
+        assert commands(engine) == game, restart
+
+    engine.run("disconnect; dedicated 1; wait 3")
+    assert commands(engine) == dedicated
+    engine.run("dedicated 0; wait 3")
+    assert commands(engine) == menu
+    engine.quit()
