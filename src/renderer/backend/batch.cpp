@@ -56,9 +56,7 @@ void DrawBatch() {
 
 void RB_StartBatch(shader_t& shader, int fogNum) {
     shader_t& drawn = RB_DrawnShader(shader);
-    // Through a portal or mirror, fogged stages drawn from the buffer differ from the surfaces drawn one by one.
-    const bool bufferServesView = backEnd.view.portalKind == VIEW_MAIN || fogNum == 0 || shader.stageCount() == 0;
-    tess.worldBufferCandidate = !tess.dlightPass && shader.inWorldBuffer && &drawn == &shader && bufferServesView;
+    tess.worldBufferCandidate = !tess.dlightPass && shader.inWorldBuffer && &drawn == &shader;
     tess.batchStateChanged |= fogNum != tess.fogNum || drawn.cullMode != tess.lastCullMode;
     tess.copyNormals = NeedsNormals(drawn);
     tess.shader = &drawn;

@@ -337,8 +337,11 @@ std::string ARB_FogVertexLines(bool eyeOutside) {
         "DP3 fog.x, fogDistance, vertex.position; \nADD fog.x, fog.x, fogDistance.w; \n"
         "DP3 fog.y, fogDepth, vertex.position; \nADD fog.y, fog.y, fogDepth.w; \n";
     if (eyeOutside) {
+        // The ratio is computed everywhere and kept only where the depth reaches 1, and there the divisor is above 1.
+        // Held at 1 or more, it stays finite at a vertex level with the eye, where it would be 0 x infinity.
         text +=
-            "SUB step.y, fog.y, fogEye.x; \nRCP step.y, step.y; \nMUL step.y, fog.y, step.y; \n"
+            "SUB step.y, fog.y, fogEye.x; \nMAX step.y, step.y, fogT.z; \nRCP step.y, step.y; \n"
+            "MUL step.y, fog.y, step.y; \n"
             "SGE step.x, fog.y, fogT.z; \nMUL step.y, step.y, step.x; \nMAD fog.y, step.y, fogT.x, fogT.y; \n";
     } else {
         text += "SGE step.x, fog.y, 0.0; \nMAD fog.y, step.x, fogT.x, fogT.y; \n";

@@ -45,13 +45,16 @@ protected:
         fakeEngine.files["textures/cool.tga"] = PlainTga({128, 224, 192, 255});
     }
 
-    /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer.
-    Screen wallWith(const std::string& shaderName, bool fogged, const char* vbo, bool& buffered) {
+    enum class Fog { None, Around, Below };
+
+    /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer. Fog
+    /// below the eye rises to the middle of the wall, and the eye is level with the wall's top corners.
+    Screen wallWith(const std::string& shaderName, Fog fog, const char* vbo, bool& buffered) {
         TestMap map;
         mapSurface_t& wall = map.addQuad(WallAt({100, 0, 0}, 120), shaderName);
-        if (fogged) {
+        if (fog != Fog::None) {
             wall.fogNum = 0;
-            map.addFog({{50, -150, -150}, {150, 150, 150}}, mist_);
+            map.addFog({{50, -150, -150}, {150, 150, fog == Fog::Below ? 0.0f : 150.0f}}, mist_);
         }
         fakeEngine.files["maps/test.bsp"] = map.bytes();
         set({{"r_vbo", vbo}});
@@ -61,9 +64,10 @@ protected:
         const std::string output = TakeOutput();
         EXPECT_THAT(output, Not(HasSubstr("Compile Error"))) << output;
         buffered = output.find("...found 1 VBO surfaces") != std::string::npos;
+        const Vec3 eye{0, 0, fog == Fog::Below ? 120.0f : 0.0f};
         return host.frame([&] {
             re().DrawStretchPic(0, 0, 64, 64, 0, 0, 1, 1, shader(black_));
-            re().RenderScene(host.cameraAt({}));
+            re().RenderScene(host.cameraAt(eye));
         });
     }
 
@@ -97,10 +101,11 @@ TEST_F(MergedStageTest, TwoTexturesCombineInTheBufferAsTheyDoSurfaceBySurface) {
     };
     for (const Case& c : cases) {
         for (const bool fogged : {false, true}) {
+            const Fog fog = fogged ? Fog::Around : Fog::None;
             bool buffered = true;
-            const Screen ordinary = wallWith(c.shader, fogged, "0", buffered);
+            const Screen ordinary = wallWith(c.shader, fog, "0", buffered);
             EXPECT_FALSE(buffered);
-            const Screen fromBuffer = wallWith(c.shader, fogged, "1", buffered);
+            const Screen fromBuffer = wallWith(c.shader, fog, "1", buffered);
             ASSERT_TRUE(buffered) << c.name;
             const Pixel middle = ordinary.at(32, 32);
             EXPECT_EQ(middle != Pixel({0, 0, 0}), c.drawn) << c.name << " fogged " << fogged;
@@ -108,6 +113,23 @@ TEST_F(MergedStageTest, TwoTexturesCombineInTheBufferAsTheyDoSurfaceBySurface) {
                 << c.name << " fogged " << fogged << ": " << testing::PrintToString(middle) << " against "
                 << testing::PrintToString(fromBuffer.at(32, 32));
         }
+    }
+}
+
+// The fog's depth at the top corners is the eye's, where its coordinate is a quotient with no divisor.
+TEST_F(MergedStageTest, FogSeenFromAboveIsTheSameFromTheBuffer) {
+    const std::string lone = define("{ map textures/warm.tga; }");
+    const std::string two = define("{ map textures/warm.tga; };{ map textures/cool.tga; blendFunc filter; }");
+    for (const std::string& wall : {lone, two}) {
+        bool buffered = true;
+        const Screen ordinary = wallWith(wall, Fog::Below, "0", buffered);
+        const Screen clear = wallWith(wall, Fog::None, "0", buffered);
+        EXPECT_GT(ordinary.differenceFrom(clear, 2), 0.2) << "the fog shows";
+        const Screen fromBuffer = wallWith(wall, Fog::Below, "1", buffered);
+        ASSERT_TRUE(buffered);
+        EXPECT_LE(fromBuffer.differenceFrom(ordinary, 2), 0.001)
+            << testing::PrintToString(ordinary.at(32, 40)) << " against "
+            << testing::PrintToString(fromBuffer.at(32, 40));
     }
 }
 
@@ -184,7 +206,9 @@ TEST_F(FakeWorldBufferTest, ABatchThatWasHiddenLeavesNoItemsInTheNextQueue) {
 TEST_F(FakeWorldBufferTest, AMirrorsViewDrawsFromTheBufferToo) {
     TestMap map;
     map.addQuad(WallAt({200, 0, 0}, 50), "mirror");
-    map.addQuad(FloorAt({100, 0, -50}, 400), define("{ map $whiteimage; }"));
+    mapSurface_t& floor = map.addQuad(FloorAt({100, 0, -50}, 400), define("{ map $whiteimage; }"));
+    floor.fogNum = 0;
+    map.addFog({{-300, -400, -100}, {500, 400, -40}}, define("fogParms ( 0.5 0.5 0.5 ) 100; surfaceParm fog"));
     fakeEngine.files["maps/test.bsp"] = map.bytes();
     start({{"r_vbo", "1"}});
     re().LoadWorldMap("maps/test.bsp");
@@ -204,7 +228,7 @@ TEST_F(FakeWorldBufferTest, AMirrorsViewDrawsFromTheBufferToo) {
         if (call.name == "glViewport") ++views;
     }
     EXPECT_GE(views, 2);
-    EXPECT_EQ(fromBuffer, 3) << "the floor in each view, and the glass";
+    EXPECT_EQ(fromBuffer, 3) << "the fogged floor in each view, and the glass";
 }
 
 TEST_F(FakeWorldBufferTest, FogIsFoldedIntoALoneStageAndOtherwiseDrawnOnceAfterTheStages) {
