@@ -398,7 +398,9 @@ void StoreSurface(const Candidate& candidate) {
 
 /// Runs of adjacent items in the index data; short ones are gathered into the client's list.
 void GatherRuns(const shader_t& shader, int& rangeCount, int& clientCount) {
-    std::sort(buffer.queue.begin(), buffer.queue.begin() + buffer.queued);
+    // The surfaces of a shader mostly come in the order of their items, which a sort would only confirm slowly.
+    const auto queued = buffer.queue.first(buffer.queued);
+    if (!std::ranges::is_sorted(queued)) std::ranges::sort(queued);
     rangeCount = clientCount = 0;
     for (int i = 0; i < buffer.queued;) {
         int end = i + 1;

@@ -1,5 +1,6 @@
 #include "renderer/scene/draw_surfaces.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <numeric>
@@ -20,10 +21,11 @@ uint32_t KeyOf(const shader_t& shader, int fogNum) {
            static_cast<uint32_t>(frontEnd.entityNum) << KEY_ENTITY_SHIFT | fog << KEY_FOG_SHIFT;
 }
 
-/// A stable counting sort by the key's byte at `shift`.
-void R_RadixPass(int shift, std::span<const sortedSurf_t> from, std::span<sortedSurf_t> to) {
-    std::array<uint32_t, 256> next{};
-    for (const sortedSurf_t& surface : from) ++next[surface.key >> shift & 0xFF];
+constexpr int KEY_BYTES = 4;
+using ByteCounts = std::array<uint32_t, 256>;
+
+/// A stable counting sort by the key's byte at `shift`, whose counts are given.
+void R_RadixPass(int shift, ByteCounts next, std::span<const sortedSurf_t> from, std::span<sortedSurf_t> to) {
     std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
     for (const sortedSurf_t& surface : from) to[next[surface.key >> shift & 0xFF]++] = surface;
 }
@@ -73,11 +75,24 @@ void R_RenumberQueuedSurfaces(int sortedIndex) {
 }
 
 void R_SortDrawSurfaces(std::span<sortedSurf_t> surfaces) {
-    const std::span<sortedSurf_t> scratch = frameData.sortScratch.first(surfaces.size());
-    R_RadixPass(0, surfaces, scratch);
-    R_RadixPass(8, scratch, surfaces);
-    R_RadixPass(16, surfaces, scratch);
-    R_RadixPass(24, scratch, surfaces);
+    std::array<ByteCounts, KEY_BYTES> counts{};
+    for (const sortedSurf_t& surface : surfaces) {
+        const uint32_t key = surface.key;
+        ++counts[0][key & 0xFF];
+        ++counts[1][key >> 8 & 0xFF];
+        ++counts[2][key >> 16 & 0xFF];
+        ++counts[3][key >> 24];
+    }
+    // A byte that all keys share would leave the order as it is, and is passed over.
+    std::span<sortedSurf_t> from = surfaces;
+    std::span<sortedSurf_t> to = frameData.sortScratch.first(surfaces.size());
+    for (int byte = 0; byte < KEY_BYTES; ++byte) {
+        const ByteCounts& count = counts[byte];
+        if (std::ranges::find(count, surfaces.size()) != count.end()) continue;
+        R_RadixPass(8 * byte, count, from, to);
+        std::swap(from, to);
+    }
+    if (from.data() != surfaces.data()) std::ranges::copy(from, surfaces.begin());
 }
 
 void R_SortLitSurfaces(sceneLight_t& dlight) {

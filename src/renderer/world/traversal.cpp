@@ -15,6 +15,8 @@ namespace {
 /// Rounding and vertex deforms may turn a face towards a viewer who is just behind its plane.
 constexpr float FACE_CULL_MARGIN = 8;
 
+constexpr std::size_t PREFETCH_DISTANCE = 8;
+
 constexpr unsigned ALL_FRUSTUM_SIDES = (1u << FRUSTUM_SIDES) - 1;
 
 bool FacesAway(const faceSurface_t& face, const shader_t& shader) {
@@ -66,7 +68,12 @@ bool IsOutsideFrustum(const Bounds& box, unsigned& sideBits) {
 void AddLeaf(const worldNode_t& leaf, uint32_t dlightBits) {
     ++frontEnd.counters.leaves;
     frontEnd.view.visibleBounds = Bounds_Union(frontEnd.view.visibleBounds, leaf.bounds);
-    for (worldSurface_t* surface : leaf.markSurfaces) R_OfferWorldSurface(*surface, dlightBits);
+    const std::span<worldSurface_t* const> surfaces = leaf.markSurfaces;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        // Each surface's geometry lies apart from the rest; it is asked for a few surfaces ahead.
+        if (i + PREFETCH_DISTANCE < surfaces.size()) __builtin_prefetch(surfaces[i + PREFETCH_DISTANCE]->data);
+        R_OfferWorldSurface(*surfaces[i], dlightBits);
+    }
 }
 
 void R_WalkWorldNodes(const worldNode_t* node, uint32_t visibleStamp, unsigned sideBits, uint32_t dlightBits) {

@@ -85,9 +85,15 @@ private:
     DepthHack depthHack_ = DepthHack::None;
 };
 
+/// Sorted by shader, the surfaces lie scattered in memory; their records are asked for this far ahead of their turn.
+constexpr std::size_t PREFETCH_DISTANCE = 8;
+
 void DrawSurfaces(std::span<const sortedSurf_t> surfaces) {
     SurfaceWalk walk;
-    for (const sortedSurf_t& surface : surfaces) walk.draw(surface.key, *surface.surface);
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        if (i + PREFETCH_DISTANCE < surfaces.size()) __builtin_prefetch(surfaces[i + PREFETCH_DISTANCE].surface);
+        walk.draw(surfaces[i].key, *surfaces[i].surface);
+    }
     walk.finish();
 }
 
