@@ -173,13 +173,20 @@ TEST_F(SceneTest, ThingsTakeTheFirstFogThatAKeyCanHold) {
 TEST_F(SceneTest, BothSortsAreStable) {
     start();
     std::mt19937 random;
-    for (const std::size_t count : {0, 1, 2, 37, 1000}) {
+    // Keys that differ in every byte, in one byte only and in two: the bytes that all share are not sorted by.
+    for (const auto& [count, varying] : {std::pair<std::size_t, uint32_t>{0, 0x81030181},
+                                         {1, 0x81030181},
+                                         {2, 0x81030181},
+                                         {37, 0x81030181},
+                                         {1000, 0x81030181},
+                                         {1000, 0x00030000},
+                                         {1000, 0x01000100}}) {
         const std::vector<Surface> surfaces(count);
         std::vector<sortedSurf_t> list;
         std::vector<litSurfLink_t> links(count);
         sceneLight_t dlight;
         for (std::size_t i = 0; i < count; ++i) {
-            list.push_back({static_cast<uint32_t>(random()) & 0x81030181, &surfaces[i]});
+            list.push_back({(static_cast<uint32_t>(random()) & varying) | 0x40000, &surfaces[i]});
             links[i] = {list[i].key, &surfaces[i], nullptr};
             (i == 0 ? dlight.litHead : links[i - 1].next) = dlight.litTail = &links[i];
         }
