@@ -454,12 +454,18 @@ void UseFogPrograms(GLuint vertexKeyA, GLuint vertexKeyB, GLuint fragmentKey) {
     GL_SelectTexture(0);
 }
 
+/// Whether the stage shows only its second texture, as the texture units do when `r_lightmap` replaces with it.
+bool ShowsSecondTextureOnly(const shaderStage_t& stage) { return stage.mtEnv && r_lightmap->enabled(); }
+
 void DrawStage(const shader_t& shader, const shaderStage_t& stage, bool foldedFog, int rangeCount, int clientCount) {
     const bool environment = stage.bundleMask & (BUNDLE_ENVIRONMENT0 | BUNDLE_ENVIRONMENT1);
     bool program = false;
     if (foldedFog) {
         UseFogPrograms(stage.vpFogKeyA, stage.vpFogKeyB, stage.fpFogKey);
         program = true;
+    } else if (ShowsSecondTextureOnly(stage)) {
+        // The vertex program still places an environment-mapped texture; the texture units do the rest.
+        ARB_ProgramsOn(buffer.vertexPrograms[stage.vpKey], 0);
     } else if (stage.vpKey != 0 || stage.fpKey != 0) {
         ARB_ProgramsOn(buffer.vertexPrograms[stage.vpKey], buffer.fragmentPrograms[stage.fpKey]);
         program = true;
@@ -687,7 +693,7 @@ void RB_DrawWorldBatch() {
     GL_SetCullMode(shader.cullMode);
     const auto offset = RB_ApplyPolygonOffset(shader);
     const bool fogged = tess.fogNum != 0 && shader.fogPassMode != FOGPASS_NONE;
-    const bool foldedFog = fogged && shader.stageCount() == 1;
+    const bool foldedFog = fogged && shader.stageCount() == 1 && !ShowsSecondTextureOnly(shader.stages[0]);
 
     int rangeCount = 0;
     int clientCount = 0;
@@ -699,7 +705,11 @@ void RB_DrawWorldBatch() {
     gl.VertexPointer(3, GL_FLOAT, POSITION_BYTES, At(shader.positionBase));
     {
         const auto locked = RB_LockArrays(shader.totalVertexes);
-        for (const shaderStage_t& stage : shader.stages) DrawStage(shader, stage, foldedFog, rangeCount, clientCount);
+        for (const shaderStage_t& stage : shader.stages) {
+            DrawStage(shader, stage, foldedFog, rangeCount, clientCount);
+            // Only the lightmap is shown, as it is surface by surface.
+            if (r_lightmap->enabled() && (stage.bundle[0].isLightmap || stage.bundle[1].isLightmap)) break;
+        }
         if (fogged && !foldedFog) DrawFogPass(shader, rangeCount, clientCount);
         ARB_ProgramsOff();
         if (r_showtris->enabled()) ShowTriangles(rangeCount, clientCount);

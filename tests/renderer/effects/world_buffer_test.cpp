@@ -2,16 +2,65 @@
 
 #include "renderer/effects/world_buffer.h"
 
+#include <utility>
+
 #include "renderer/effects/yard_tour_test.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
+#include "renderer/world/lightmaps.h"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
 
-using WorldBufferTest = YardTourTest;
+/// Counts the driver's draws of indexes while the world buffer's arrays are bound.
+class BufferDrawCounter {
+public:
+    /// Starts counting; the renderer's start loads the driver's entry points afresh, so call it after each.
+    void watch() {
+        if (gl.DrawElements == Counting) return;
+        real_ = gl.DrawElements;
+        gl.DrawElements = Counting;
+    }
+
+    int take() { return std::exchange(count_, 0); }
+
+private:
+    static void Counting(GLenum mode, GLsizei count, GLenum type, const void* indexes) {
+        if (RB_WorldBufferBound()) ++count_;
+        real_(mode, count, type, indexes);
+    }
+
+    static inline decltype(gl.DrawElements) real_ = nullptr;
+    static inline int count_ = 0;
+};
+
+class WorldBufferTest : public YardTourTest {
+protected:
+    /// Tours the yard, drawn from the buffer, and checks that each view drew from it.
+    std::vector<Screen> tourFromBuffer(const std::string& what) {
+        counter.watch();
+        std::vector<Screen> screens;
+        for (const Viewpoint& viewpoint : YARD_VIEWPOINTS) {
+            counter.take();
+            screens.push_back(YardFrom(host, viewpoint));
+            EXPECT_GT(counter.take(), 0) << viewpoint.name << " " << what;
+        }
+        return screens;
+    }
+
+    /// Starts the yard with the buffer and checks that the load built it.
+    void startWithBuffer(rendererShutdown_t level) {
+        TakeOutput();
+        StartYard(host, level);
+        const std::string output = TakeOutput();
+        ASSERT_THAT(output, HasSubstr("VBO surfaces")) << output;
+        EXPECT_THAT(output, Not(HasSubstr("Compile Error")));
+    }
+
+    BufferDrawCounter counter;
+};
 
 TEST_F(WorldBufferTest, TheYardLooksTheSameFromTheBuffer) {
     StartYard(host, RSHUT_WINDOW);
@@ -19,21 +68,30 @@ TEST_F(WorldBufferTest, TheYardLooksTheSameFromTheBuffer) {
 
     for (const char* fbo : {"0", "1"}) {
         set({{"r_vbo", "1"}, {"r_fbo", fbo}});
-        TakeOutput();
-        StartYard(host, RSHUT_WINDOW);
-        const std::string output = TakeOutput();
-        ASSERT_THAT(output, HasSubstr("VBO surfaces")) << output;
-        EXPECT_THAT(output, Not(HasSubstr("Compile Error")));
+        startWithBuffer(RSHUT_WINDOW);
+        ASSERT_EQ(glDriver.framebufferInUse, fbo[0] == '1');
         for (int pass = 0; pass < 2; ++pass) {
-            for (std::size_t i = 0; const Screen& screen : tour()) {
-                EXPECT_LE(screen.differenceFrom(expected[i], 2), 0.001)
-                    << YARD_VIEWPOINTS[i].name << " fbo " << fbo << " pass " << pass;
+            const std::string what = std::string("fbo ") + fbo + " pass " + std::to_string(pass);
+            for (std::size_t i = 0; const Screen& screen : tourFromBuffer(what)) {
+                EXPECT_LE(screen.differenceFrom(expected[i], 2), 0.001) << YARD_VIEWPOINTS[i].name << " " << what;
                 ++i;
             }
-            TakeOutput();
-            StartYard(host);  // After a change of map the buffer is built again.
-            EXPECT_THAT(TakeOutput(), HasSubstr("VBO surfaces"));
+            startWithBuffer(RSHUT_LEVEL);  // After a change of map the buffer is built again.
+            ASSERT_EQ(glDriver.framebufferInUse, fbo[0] == '1');
         }
+    }
+}
+
+TEST_F(WorldBufferTest, TheLightmapsAloneLookTheSameFromTheBuffer) {
+    set({{"r_lightmap", "1"}});
+    StartYard(host, RSHUT_WINDOW);
+    const std::vector<Screen> expected = tour();
+
+    set({{"r_vbo", "1"}});
+    startWithBuffer(RSHUT_WINDOW);
+    for (std::size_t i = 0; const Screen& screen : tourFromBuffer("lightmaps")) {
+        EXPECT_LE(screen.differenceFrom(expected[i], 2), 0.001) << YARD_VIEWPOINTS[i].name;
+        ++i;
     }
 }
 
@@ -48,10 +106,14 @@ protected:
     enum class Fog { None, Around, Below };
 
     /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer. Fog
-    /// below the eye rises to the middle of the wall, and the eye is level with the wall's top corners.
+    /// below the eye rises to the middle of the wall, and the eye is level with the wall's top corners. Its lightmap
+    /// is all of one colour.
     Screen wallWith(const std::string& shaderName, Fog fog, const char* vbo, bool& buffered) {
         TestMap map;
+        for (int i = 0; i < LIGHTMAP_BYTES; ++i)
+            map.lightmaps.push_back(static_cast<uint8_t>(std::array{40, 24, 8}[i % 3]));
         mapSurface_t& wall = map.addQuad(WallAt({100, 0, 0}, 120), shaderName);
+        wall.lightmapNumber = 0;
         if (fog != Fog::None) {
             wall.fogNum = 0;
             map.addFog({{50, -150, -150}, {150, 150, fog == Fog::Below ? 0.0f : 150.0f}}, mist_);
@@ -130,6 +192,43 @@ TEST_F(MergedStageTest, FogSeenFromAboveIsTheSameFromTheBuffer) {
         EXPECT_LE(fromBuffer.differenceFrom(ordinary, 2), 0.001)
             << testing::PrintToString(ordinary.at(32, 40)) << " against "
             << testing::PrintToString(fromBuffer.at(32, 40));
+    }
+}
+
+// Surface by surface the stages stop at the lightmap's, and a merged stage shows its lightmap alone.
+TEST_F(MergedStageTest, WithOnlyLightmapsShownTheBufferStopsWhereTheStagesDo) {
+    set({{"r_lightmap", "1"}});
+    const std::string glow = "{ map textures/cool.tga; blendFunc add; }";
+    struct Case {
+        std::string shader;
+        bool lightmapAlone;  // Else the stages before the lightmap's show too.
+    };
+    const std::string lightmapStage = "{ map $lightmap; rgbGen identity; };";
+    const Case cases[] = {
+        // Merged, with the lightmap as the second texture.
+        {define(lightmapStage + "{ map textures/warm.tga; blendFunc filter; rgbGen identity; }"), true},
+        {define(lightmapStage + "{ map textures/warm.tga; blendFunc filter; rgbGen identity; };" + glow), true},
+        // Only the buffer's vertex program can place the texture that the environment maps.
+        {define(lightmapStage + "{ map textures/warm.tga; tcGen environment; blendFunc filter; rgbGen identity; }"),
+         true},
+        // Apart.
+        {define("{ map $lightmap; }; { map textures/warm.tga; blendFunc filter; };" + glow), true},
+        {define("{ map textures/warm.tga; tcGen environment; }; { map $lightmap; blendFunc filter; };" + glow), false},
+    };
+    bool buffered = true;
+    const Screen lightmap = wallWith(define("{ map $lightmap; }"), Fog::None, "0", buffered);
+    ASSERT_NE(lightmap.at(32, 32), Pixel({0, 0, 0}));
+    for (const auto& [shader, lightmapAlone] : cases) {
+        for (const bool fogged : {false, true}) {
+            const Fog fog = fogged ? Fog::Around : Fog::None;
+            const Screen ordinary = wallWith(shader, fog, "0", buffered);
+            if (!fogged) EXPECT_EQ(ordinary.differenceFrom(lightmap) == 0, lightmapAlone) << shader;
+            const Screen fromBuffer = wallWith(shader, fog, "1", buffered);
+            ASSERT_TRUE(buffered) << shader;
+            EXPECT_LE(fromBuffer.differenceFrom(ordinary, 2), 0.001)
+                << shader << " fogged " << fogged << ": " << testing::PrintToString(ordinary.at(32, 32)) << " against "
+                << testing::PrintToString(fromBuffer.at(32, 32));
+        }
     }
 }
 
