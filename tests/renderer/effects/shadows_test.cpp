@@ -234,7 +234,9 @@ TEST_F(ShadowPictureTest, ABoxsShadowCoversTheBoxProjectedAlongTheLight) {
             // Above the box's edge, on the side of its shadow.
             const Vec3 camera{-20 * light.x / light.z, -20 * light.y / light.z, CAMERA_HEIGHT};
             const Screen screen = picture(shadows, camera, light);
-            if (shadows[0] == '2') ASSERT_GE(glConfig.stencilBits, 4);
+            if (shadows[0] == '2') {
+                ASSERT_GE(glConfig.stencilBits, 4);
+            }
             std::map<Seen, int> counts;
             int wrong = 0;
             for (int y = 0; y < VIEW; ++y) {

@@ -222,7 +222,9 @@ TEST_F(MergedStageTest, WithOnlyLightmapsShownTheBufferStopsWhereTheStagesDo) {
         for (const bool fogged : {false, true}) {
             const Fog fog = fogged ? Fog::Around : Fog::None;
             const Screen ordinary = wallWith(shader, fog, "0", buffered);
-            if (!fogged) EXPECT_EQ(ordinary.differenceFrom(lightmap) == 0, lightmapAlone) << shader;
+            if (!fogged) {
+                EXPECT_EQ(ordinary.differenceFrom(lightmap) == 0, lightmapAlone) << shader;
+            }
             const Screen fromBuffer = wallWith(shader, fog, "1", buffered);
             ASSERT_TRUE(buffered) << shader;
             EXPECT_LE(fromBuffer.differenceFrom(ordinary, 2), 0.001)
