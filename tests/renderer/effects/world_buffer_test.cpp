@@ -105,7 +105,8 @@ protected:
 
     enum class Fog { None, Around, Below };
 
-    /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer. Fog
+    /// A wall that fills the view, drawn over black; `buffered` tells whether the load put it in the buffer and the
+    /// frame drew it from there. Fog
     /// below the eye rises to the middle of the wall, and the eye is level with the wall's top corners. Its lightmap
     /// is all of one colour.
     Screen wallWith(const std::string& shaderName, Fog fog, const char* vbo, bool& buffered) {
@@ -125,15 +126,19 @@ protected:
         re().LoadWorldMap("maps/test.bsp");
         const std::string output = TakeOutput();
         EXPECT_THAT(output, Not(HasSubstr("Compile Error"))) << output;
-        buffered = output.find("...found 1 VBO surfaces") != std::string::npos;
         const Vec3 eye{0, 0, fog == Fog::Below ? 120.0f : 0.0f};
-        return host.frame([&] {
+        counter_.watch();
+        counter_.take();
+        const Screen& screen = host.frame([&] {
             re().DrawStretchPic(0, 0, 64, 64, 0, 0, 1, 1, shader(black_));
             re().RenderScene(host.cameraAt(eye));
         });
+        buffered = output.find("...found 1 VBO surfaces") != std::string::npos && counter_.take() > 0;
+        return screen;
     }
 
 private:
+    BufferDrawCounter counter_;
     const std::string black_ = define("{ map $whiteimage; rgbGen const ( 0 0 0 ); }");
     const std::string mist_ = define("fogParms ( 0.2 0.4 0.8 ) 200; surfaceParm fog");
 };
