@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderer/effects/programs.h"
 #include "renderer/effects/yard_tour_test.h"
 #include "renderer/gl/driver.h"
 #include "renderer/gl/functions.h"
@@ -226,6 +227,11 @@ TEST_F(BloomTest, TheBloomOfABrightTexelOrRectangleIsItsBlurredLevelsAdded) {
         TakeOutput();
         const Screen& screen = frame(bright);
         EXPECT_THAT(TakeOutput(), HasSubstr("..." + std::to_string(levels) + " bloom passes\n"));
+        // Only the levels that were made are summed.
+        const std::string combine = ARB_ProgramText(PROGRAM_BLOOM_COMBINE);
+        const std::string lastUnit = "texture[" + std::to_string(levels - std::stoi(base) - 1) + "]";
+        EXPECT_THAT(combine, HasSubstr(lastUnit));
+        EXPECT_THAT(combine, Not(HasSubstr("texture[" + std::to_string(levels - std::stoi(base)) + "]")));
         const BloomSettings settings{levels, std::stoi(base), std::stoi(taps), 0.6, std::stod(intensity)};
         const Plane lowest = BloomOf(scene, settings, false);
         const Plane highest = BloomOf(scene, settings, true);
