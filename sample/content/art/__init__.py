@@ -19,6 +19,8 @@ PICTURES = {
     "textures/yard/clouds": sky.clouds,
     "gfx/2d/bigchars": font.sheet,
     "gfx/2d/console": flat.console,
+    # The menu draws the console's picture whole and still, which the console's own scrolling image cannot serve.
+    "gfx/2d/backdrop": flat.console,
     "gfx/2d/crosshair": flat.crosshair,
     "gfx/effects/glow": flat.glow,
 }

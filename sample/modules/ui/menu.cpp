@@ -89,7 +89,7 @@ void EditAddress(char typed) {
 void InitMenus() {
     address.attach("ui_address", "localhost", CVAR_SETTING);
     errorMessage.attach("com_errorMessage", "");
-    backdrop = RegisterPicture("gfx/2d/console");
+    backdrop = RegisterPicture("gfx/2d/backdrop");
     glow = RegisterPicture("gfx/effects/glow");
     moveSound = Syscall(uiTrap_t::RegisterSound, "sound/menu/move.wav", 0);
     selectSound = Syscall(uiTrap_t::RegisterSound, "sound/menu/select.wav", 0);
