@@ -11,7 +11,7 @@ windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nasm wi
     libgl1 libgl1-mesa-dri libglx-mesa0)
 test_packages=(googletest libgtest-dev libgmock-dev libclang-rt-dev llvm python3-pytest
     libegl-mesa0 xvfb xauth openbox pulseaudio pulseaudio-utils xdotool xclip x11-apps
-    ffmpeg imagemagick sox zip openssl nodejs dante-server)
+    ffmpeg imagemagick sox zip openssl ca-certificates nodejs dante-server)
 lint_packages=(git clang-format clang-tidy)
 
 say() { printf '\033[1m== %s\033[0m\n' "$*" >&2; }
