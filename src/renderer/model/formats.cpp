@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "renderer/backend/batch_limits.h"
 #include "renderer/model/iqm.h"
 #include "renderer/model/md3_format.h"
 #include "renderer/model/mdr.h"
@@ -28,4 +29,17 @@ tagOrientation_t R_BlendTags(const tagOrientation_t& start, const tagOrientation
     tagOrientation_t tag{blend(start.origin, end.origin), {}};
     for (std::size_t i = 0; i < 3; ++i) tag.axis[i] = Normalized(blend(start.axis[i], end.axis[i]));
     return tag;
+}
+
+bool R_SurfaceFitsBatch(std::string_view loader, std::string_view model, std::string_view surface, int64_t vertexes,
+                        int64_t triangles) {
+    if (vertexes >= SHADER_MAX_VERTEXES) {
+        return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", loader, model, SHADER_MAX_VERTEXES - 1,
+                                 surface, vertexes);
+    }
+    if (triangles * 3 >= SHADER_MAX_INDEXES) {
+        return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", loader, model,
+                                 SHADER_MAX_INDEXES / 3 - 1, surface, triangles);
+    }
+    return true;
 }

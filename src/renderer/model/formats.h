@@ -42,3 +42,8 @@ bool R_RefuseModelFile(FormatString<Args...> format, const Args&... args) {
     R_PrintWarning(format, args...);
     return false;
 }
+
+/// Whether a surface of this many vertexes and triangles fits one batch; otherwise prints why the model is refused.
+/// `surface` is the surface's name, or what stands for it.
+bool R_SurfaceFitsBatch(std::string_view loader, std::string_view model, std::string_view surface, int64_t vertexes,
+                        int64_t triangles);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "renderer/backend/batch_limits.h"
 #include "renderer/model/formats.h"
 #include "renderer/model/iqm.h"
 #include "renderer/services.h"
@@ -287,14 +286,7 @@ private:
         if (!meshes) return false;
         for (const StoredMesh& stored : ReadAll<StoredMesh>(*meshes)) {
             const std::string_view label = textAt(stored.name).value_or("a surface");
-            if (stored.num_vertexes >= SHADER_MAX_VERTEXES) {
-                return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
-                                         SHADER_MAX_VERTEXES - 1, label, stored.num_vertexes);
-            }
-            if (int64_t{stored.num_triangles} * 3 >= SHADER_MAX_INDEXES) {
-                return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
-                                         SHADER_MAX_INDEXES / 3 - 1, label, stored.num_triangles);
-            }
+            if (!R_SurfaceFitsBatch(LOADER, name_, label, stored.num_vertexes, stored.num_triangles)) return false;
             const auto name = textAt(stored.name);
             const auto material = textAt(stored.material);
             if (!IsRange(stored.first_vertex, stored.num_vertexes, header_.num_vertexes) ||

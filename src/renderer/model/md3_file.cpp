@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "renderer/backend/batch_limits.h"
 #include "renderer/model/formats.h"
 #include "renderer/model/md3_format.h"
 #include "renderer/services.h"
@@ -189,14 +188,7 @@ private:
         }
 
         const std::string_view label = arrays.name.empty() ? "a surface" : arrays.name.view();
-        if (stored.numVerts >= SHADER_MAX_VERTEXES) {
-            return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
-                                     SHADER_MAX_VERTEXES - 1, label, stored.numVerts);
-        }
-        if (stored.numTriangles >= SHADER_MAX_INDEXES / 3) {
-            return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
-                                     SHADER_MAX_INDEXES / 3 - 1, label, stored.numTriangles);
-        }
+        if (!R_SurfaceFitsBatch(LOADER, name_, label, stored.numVerts, stored.numTriangles)) return false;
         if (!AllIndexesBelow(arrays.indexes, stored.numVerts)) return refuseSurface();
         surfaces_.push_back(arrays);
         return true;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "renderer/backend/batch_limits.h"
 #include "renderer/model/formats.h"
 #include "renderer/model/mdr.h"
 #include "renderer/services.h"
@@ -212,14 +211,7 @@ private:
         parsed.name = TerminatedText(stored.name);
         parsed.shader = TerminatedText(stored.shader);
         const std::string_view label = parsed.name.empty() ? "a surface" : parsed.name.view();
-        if (stored.numVerts >= SHADER_MAX_VERTEXES) {
-            return R_RefuseModelFile("%s: %s has more than %i verts on %s (%i).\n", LOADER, name_,
-                                     SHADER_MAX_VERTEXES - 1, label, stored.numVerts);
-        }
-        if (int64_t{stored.numTriangles} * 3 >= SHADER_MAX_INDEXES) {
-            return R_RefuseModelFile("%s: %s has more than %i triangles on %s (%i).\n", LOADER, name_,
-                                     SHADER_MAX_INDEXES / 3 - 1, label, stored.numTriangles);
-        }
+        if (!R_SurfaceFitsBatch(LOADER, name_, label, stored.numVerts, stored.numTriangles)) return false;
         if (stored.numVerts < 0 || stored.numTriangles < 0) return refuseStructure();
         if (!readVertexes(surface.slice(stored.ofsVerts, surface.size() - stored.ofsVerts), stored.numVerts, parsed)) {
             return refuseStructure();
