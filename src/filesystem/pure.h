@@ -16,6 +16,9 @@ void FS_StorePurePaks(std::string_view sums, std::string_view names);
 /// The archives that the server's game uses, named "directory/name".
 void FS_StoreReferencedPaks(std::string_view sums, std::string_view names);
 
+/// Forgets the server's lists and which archives the game has used, as at a new level and at a disconnection.
+void FS_ForgetServerArchives();
+
 /// Lifts the restriction for a moment, for files that are the user's own choice. Pairs of calls may nest.
 void FS_PureSuspend();
 void FS_PureResume();

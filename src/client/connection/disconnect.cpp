@@ -23,7 +23,6 @@
 #include "filesystem/file.h"
 #include "filesystem/lifecycle.h"
 #include "filesystem/pure.h"
-#include "filesystem/references.h"
 #include "vm/instance.h"
 
 namespace {
@@ -59,12 +58,6 @@ void StopPresentation(bool closeMenus) {
     if (closeMenus) CL_CallUI(UIVM_SET_MENU, UIMENU_NONE);
 }
 
-void LiftArchiveRestrictions() {
-    FS_StorePurePaks("", "");
-    FS_StoreReferencedPaks("", "");
-    FS_ClearPakRefFlags(0);
-}
-
 void ForgetServer() {
     CL_ClearLevelState();
     std::construct_at(&clConn);
@@ -89,7 +82,7 @@ bool CL_EndConnection(bool showMainMenu) {
     CloseFiles();
     FinishCapture();
     StopPresentation(showMainMenu);
-    LiftArchiveRestrictions();
+    FS_ForgetServerArchives();
     if (CL_GameRestartInProgress()) return false;  // The connection outlives a restart that its server asked for.
 
     if (CL_IsConnected() && !clConn.demoplaying) CL_SendDisconnect();

@@ -5,6 +5,7 @@
 #include "core/command_args.h"
 #include "filesystem/lifecycle.h"
 #include "filesystem/pure.h"
+#include "filesystem/references.h"
 #include "filesystem/search/search_path.h"
 #include "filesystem/variables.h"
 
@@ -47,6 +48,12 @@ void FS_StorePurePaks(std::string_view sums, std::string_view names) {
         Com_DevPrint("FS search reorder is required\n");
         FS_Startup(fsChecksumFeed);
     }
+}
+
+void FS_ForgetServerArchives() {
+    FS_StorePurePaks("", "");
+    FS_StoreReferencedPaks("", "");
+    FS_ClearPakRefFlags(0);
 }
 
 void FS_PureSuspend() { ++suspensions; }

@@ -13,7 +13,6 @@
 #include "core/random.h"
 #include "filesystem/lifecycle.h"
 #include "filesystem/pure.h"
-#include "filesystem/references.h"
 #include "platform/console.h"
 #include "server/bots/library.h"
 #include "server/clients/drop.h"
@@ -47,12 +46,6 @@ void PrepareSlots() {
     } else if (svVars.maxClients->modified) {
         SV_ResizeSlots();
     }
-}
-
-void ForgetArchiveLists() {
-    FS_StorePurePaks("", "");
-    FS_StoreReferencedPaks("", "");
-    FS_ClearPakRefFlags(0);
 }
 
 void CreateSnapshotStore() {
@@ -157,7 +150,7 @@ void SV_SpawnMap(std::string_view mapName, bool killBots) {
 
     DropLevelData();
     PrepareSlots();
-    ForgetArchiveLists();
+    FS_ForgetServerArchives();
     CreateSnapshotStore();
     svs.snapFlagServerBit ^= SNAPFLAG_SERVER_COUNT;
     Cvar_ForceSet("nextmap", "map_restart 0");
