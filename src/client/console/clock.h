@@ -10,8 +10,7 @@ struct ConsoleClock {
 };
 
 inline ConsoleClock Con_ReadClock() {
-    CalendarTime now{};
-    Com_LocalTime(&now);
+    const CalendarTime now = Com_LocalCalendar();
     return {Formatted<9>("%02d:%02d:%02d", now.hour, now.minute, now.second),
             Formatted<11>("%04d-%02d-%02d", now.yearsSince1900 + 1900, now.month + 1, now.dayOfMonth)};
 }

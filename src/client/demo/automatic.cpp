@@ -26,8 +26,7 @@ FixedString<MAX_OSPATH> AsPartOfFileName(std::string_view text) {
 }
 
 void StartRecording() {
-    CalendarTime now{};
-    Com_LocalTime(&now);
+    const CalendarTime now = Com_LocalCalendar();
     const auto stamp = Formatted<32>("%04d%02d%02d%02d%02d%02d", 1900 + now.yearsSince1900, 1 + now.month,
                                      now.dayOfMonth, now.hour, now.minute, now.second);
     Cbuf_ExecuteText(EXEC_NOW, Com_FormatTemp("record %s-%s-%s", stamp, AsPartOfFileName(cls.servername),

@@ -30,8 +30,7 @@ FixedString<MAX_OSPATH> NameFromUser(std::string_view name) {
 }
 
 FixedString<MAX_OSPATH> NameFromClock() {
-    CalendarTime now{};
-    Com_LocalTime(&now);
+    const CalendarTime now = Com_LocalCalendar();
     return Formatted<MAX_OSPATH>("demos/demo-%04d%02d%02d-%02d%02d%02d", 1900 + now.yearsSince1900, 1 + now.month,
                                  now.dayOfMonth, now.hour, now.minute, now.second);
 }

@@ -42,12 +42,6 @@ void* CL_RefMalloc(int64_t size) { return Z_TagMalloc(size, TAG_RENDERER); }
 void CL_RefFreeAll() { Z_FreeTags(TAG_RENDERER); }
 bool CL_WindowMinimized() { return sysWindowState.windowMinimized; }
 
-CalendarTime WallClock() {
-    CalendarTime now{};
-    Com_LocalTime(&now);
-    return now;
-}
-
 constexpr refServices_t SERVICES{
     .Print = CL_RefPrint,
     .RaiseError = [](errorKind_t kind, std::string_view text) { Com_RaiseError(kind, "%s", text); },
@@ -100,7 +94,7 @@ constexpr refServices_t SERVICES{
     .NotifyRenderSize = CL_SetRenderSize,
     .ClipboardSetBitmap = Sys_SetClipboardBitmap,
     .IsLowPhysicalMemory = Sys_PhysicalMemoryLow,
-    .WallClock = WallClock,
+    .WallClock = Com_LocalCalendar,
 
     .WindowInit = GLW_StartOpenGL,
     .WindowShutdown = GLW_StopOpenGL,

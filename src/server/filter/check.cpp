@@ -5,6 +5,7 @@
 #include "base/color_code.h"
 #include "base/info_string.h"
 #include "base/wildcard.h"
+#include "core/clock.h"
 #include "core/cvar.h"
 #include "server/filter/date.h"
 #include "server/filter/file.h"
@@ -32,7 +33,7 @@ public:
 private:
     InfoPairTable pairs_;
     InfoString cleanName_;
-    FilterDate now_ = Filter_DateText(Filter_Now());
+    FilterDate now_ = Filter_DateText(Com_LocalCalendar());
 };
 
 bool Satisfies(std::strong_ordering order, FilterOp op) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "core/clock.h"
 #include "core/command_args.h"
 #include "core/print.h"
 #include "server/clients/drop.h"
@@ -43,7 +44,7 @@ void AddKey(Ban& ban, std::string_view key, std::string_view value) {
 bool SetDate(Ban& ban, std::string_view argument) {
     std::optional<FilterDate> end;
     if (argument.starts_with('+')) {
-        end = Filter_DateAfter(Filter_Now(), argument.substr(1));
+        end = Filter_DateAfter(Com_LocalCalendar(), argument.substr(1));
         if (!end) return false;
     }
     ban.date = Com_FormatTemp(" date \"%s\"", end ? end->view() : argument);

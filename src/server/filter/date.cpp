@@ -5,7 +5,6 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "core/clock.h"
 #include "core/print.h"
 
 namespace {
@@ -48,12 +47,6 @@ Moment MonthsAfter(const CalendarTime& start, int32_t count) {
 }
 
 }  // namespace
-
-CalendarTime Filter_Now() {
-    CalendarTime now{};
-    Com_LocalTime(&now);
-    return now;
-}
 
 FilterDate Filter_DateText(const CalendarTime& time) { return TextOf(MomentOn(DayOf(time), time)); }
 

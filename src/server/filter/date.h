@@ -9,9 +9,6 @@
 
 using FilterDate = FixedString<24>;
 
-/// The present local time.
-CalendarTime Filter_Now();
-
 FilterDate Filter_DateText(const CalendarTime& time);
 
 /// `start` plus a duration such as "90" (minutes), "12h", "3d", "2w" or "6m" (months). A bad one is printed.
