@@ -25,8 +25,7 @@ struct capsuleShape_t {
 
 /// A box taken apart into its centre and what lies symmetrically around that.
 struct CenteredBox {
-    explicit CenteredBox(const Bounds& box)
-        : center(0.5f * (box.mins + box.maxs)), size{box.mins - center, box.maxs - center} {}
+    explicit CenteredBox(const Bounds& box) : center(Bounds_Center(box)), size{box.mins - center, box.maxs - center} {}
 
     Vec3 center;
     Bounds size;

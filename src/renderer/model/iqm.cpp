@@ -64,7 +64,7 @@ int FogOf(const refEntity_t& entity, const IqmModel& model) {
     if (!frontEnd.scene.hasWorld() || !world || world->fogs.size() <= 1) return 0;
     if (model.bounds.empty()) return R_ModelFogVolume(entity, {}, UNBOUNDED_FOG_RADIUS);
     const Bounds& box = model.bounds[std::min<std::size_t>(entity.frame, model.bounds.size() - 1)];
-    return R_ModelFogVolume(entity, 0.5f * (box.mins + box.maxs), 0.5f * Length(box.maxs - box.mins));
+    return R_ModelFogVolume(entity, Bounds_Center(box), 0.5f * Length(box.maxs - box.mins));
 }
 
 }  // namespace

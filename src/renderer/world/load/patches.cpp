@@ -18,7 +18,7 @@ gridSurface_t* R_CreateGridSurface(const PatchGrid& grid) {
     surface.columnLodError = R_HunkCopy(std::span(grid.columnLodError));
     surface.rowLodError = R_HunkCopy(std::span(grid.rowLodError));
     surface.gridBounds = GridBounds(grid);
-    surface.gridCentre = 0.5f * (surface.gridBounds.mins + surface.gridBounds.maxs);
+    surface.gridCentre = Bounds_Center(surface.gridBounds);
     surface.gridRadius = Distance(surface.gridBounds.mins, surface.gridCentre);
     surface.groupCentre = grid.groupCentre;
     surface.groupRadius = grid.groupRadius;
