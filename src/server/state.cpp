@@ -7,9 +7,6 @@
 #include "server/variables.h"
 #include "server/world/sectors.h"
 
-svStatic_t svs;
-svLevel_t svLevel;
-
 bool SV_IsRunning() { return IsEnabled(comVars.svRunning); }
 
 void SV_ClearLevel() {

@@ -51,7 +51,7 @@ struct svStatic_t {
     std::array<svFrameRecord_t, FRAME_RECORD_COUNT> frameRecords{};
     svFrameRecord_t* currentFrameRecord = nullptr;
 };
-extern svStatic_t svs;
+inline svStatic_t svs;
 
 /// What the server itself knows about an entity number.
 struct svEntity_t {
@@ -99,7 +99,7 @@ struct svLevel_t {
     int32_t pendingMsec = 0;  // Has passed, but does not yet make a game frame.
     int32_t restartTime = 0;  // The `levelTime` of a delayed restart; 0 for none.
 };
-extern svLevel_t svLevel;
+inline svLevel_t svLevel;
 
 /// Whether `sv_running` is set.
 bool SV_IsRunning();
