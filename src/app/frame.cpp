@@ -116,7 +116,7 @@ void Report(const FrameCosts& costs) {
                   com_timeFrontend, com_timeBackend);
     }
     if (comVars.showTrace->enabled()) {
-        const auto [traces, brushes, patches, points] = std::exchange(cm_counters, {});
+        const auto [traces, brushes, patches, points] = std::exchange(cmCounters, {});
         Com_Print("%4i traces  (%ib %ip) %4i points\n", traces, brushes, patches, points);
     }
 }

@@ -9,7 +9,7 @@ namespace {
 
 int32_t& PortalCount(int32_t from, int32_t to) { return cm.portalCounts[from * cm.numAreas() + to]; }
 
-bool IgnoresAreas() { return cm_cvars.noAreas && cm_cvars.noAreas->enabled(); }
+bool IgnoresAreas() { return cmVars.noAreas && cmVars.noAreas->enabled(); }
 
 void FloodArea_r(int32_t number, int32_t floodNum) {
     cmArea_t& area = cm.areas[number];

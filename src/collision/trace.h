@@ -35,4 +35,4 @@ struct TraceCounters {
     uint32_t patchTraces = 0;
     uint32_t pointContents = 0;
 };
-inline TraceCounters cm_counters;
+inline TraceCounters cmCounters;

@@ -280,14 +280,14 @@ TEST_F(TraceTest, EveryBuildGivesTheSameBits) {
 }
 
 TEST_F(TraceTest, ABrushInManyLeafsIsSweptOnce) {
-    cm_counters = {};
+    cmCounters = {};
     TraceWorld({90, -150, 100.2f}, {210, 150, 100.2f});
     CM_ContentsAtPoint({}, CMH_WORLD);
     TraceWorld({128, 2128, 10}, {128, 2128, -10});
-    EXPECT_EQ(cm_counters.traces, 2);
-    EXPECT_EQ(cm_counters.brushTraces, 1);
-    EXPECT_GE(cm_counters.patchTraces, 1);
-    EXPECT_EQ(cm_counters.pointContents, 1);
+    EXPECT_EQ(cmCounters.traces, 2);
+    EXPECT_EQ(cmCounters.brushTraces, 1);
+    EXPECT_GE(cmCounters.patchTraces, 1);
+    EXPECT_EQ(cmCounters.pointContents, 1);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr CvarDefinition CVARS[] = {
-    {&cm_cvars.noAreas, "cm_noAreas", "0", CVAR_CHEAT_PROTECT},
-    {&cm_cvars.noCurves, "cm_noCurves", "0", CVAR_CHEAT_PROTECT},
-    {&cm_cvars.playerCurveClip, "cm_playerCurveClip", "1", CVAR_SETTING | CVAR_CHEAT_PROTECT},
+    {&cmVars.noAreas, "cm_noAreas", "0", CVAR_CHEAT_PROTECT},
+    {&cmVars.noCurves, "cm_noCurves", "0", CVAR_CHEAT_PROTECT},
+    {&cmVars.playerCurveClip, "cm_playerCurveClip", "1", CVAR_SETTING | CVAR_CHEAT_PROTECT},
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ int32_t CM_LoadMapFromBytes(std::string_view name, Bytes file) {
 
 void CM_ResetMap() {
     cm = {};
-    cm_cvars = {};
+    cmVars = {};
     CM_BoxModelHandle({}, false);
     CM_ResetPatchDebug();
 }

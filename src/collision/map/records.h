@@ -106,12 +106,12 @@ struct CollisionMap {
 inline CollisionMap cm;
 
 /// Registered by each load, and null while there is no map.
-struct CollisionCvars {
+struct CollisionVariables {
     cvar_t* noAreas = nullptr;
     cvar_t* noCurves = nullptr;
     cvar_t* playerCurveClip = nullptr;
 };
-inline CollisionCvars cm_cvars;
+inline CollisionVariables cmVars;
 
 /// The map's models come first, even where their numbers are those of the temporary box and capsule.
 /// A bad handle is a drop error.

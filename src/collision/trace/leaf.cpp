@@ -12,11 +12,11 @@ bool IsCandidate(const traceSweep_t& sweep, Solid& solid) {
 }
 
 std::span<cmPatch_t* const> SolidSurfaces(const cmLeaf_t& leaf) {
-    return cm_cvars.noCurves->enabled() ? std::span<cmPatch_t* const>() : leaf.surfaces;
+    return cmVars.noCurves->enabled() ? std::span<cmPatch_t* const>() : leaf.surfaces;
 }
 
 void SweepBrush(traceSweep_t& sweep, const cmBrush_t& brush) {
-    ++cm_counters.brushTraces;
+    ++cmCounters.brushTraces;
     SolidInterval inside;
     const cmBrushSide_t* hitSide = nullptr;
     bool startsOut = false;
@@ -45,7 +45,7 @@ void SweepBrush(traceSweep_t& sweep, const cmBrush_t& brush) {
 }
 
 void SweepPatch(traceSweep_t& sweep, const cmPatch_t& patch) {
-    ++cm_counters.patchTraces;
+    ++cmCounters.patchTraces;
     const float before = sweep.result.moveFraction;
     CM_PatchSweepBox(sweep, *patch.collide);
     if (sweep.result.moveFraction < before) {

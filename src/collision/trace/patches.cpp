@@ -105,7 +105,7 @@ void CM_PatchSweepBox(traceSweep_t& sweep, const patchFacets_t& patch) {
 }
 
 void CM_PatchSweepPoint(traceSweep_t& sweep, const patchFacets_t& patch) {
-    if (!cm_cvars.playerCurveClip->enabled()) return;
+    if (!cmVars.playerCurveClip->enabled()) return;
     for (const patchFacet_t& facet : patch.facets) {
         if (SweepFacetWithRay(sweep, patch, facet)) CM_NoteFacetHit(patch, facet);
     }

@@ -55,7 +55,7 @@ traceResult_t Trace(Vec3 start, Vec3 end, const CenteredBox& box, cmHandle_t han
                     const capsuleShape_t& capsule, Vec3 modelOrigin) {
     const cmModel_t& model = CM_ClipHandleToModel(handle);
     ++cm.visitStamp;
-    ++cm_counters.traces;
+    ++cmCounters.traces;
     if (!cm.isLoaded()) return {.moveFraction = 1};
 
     traceSweep_t sweep = BeginSweep(start, end, box, contentMask, capsule);
@@ -111,7 +111,7 @@ traceResult_t CM_SweepBoxXform(Vec3 start, Vec3 end, const Bounds& box, cmHandle
 
 int32_t CM_ContentsAtPoint(Vec3 point, cmHandle_t handle) {
     if (!cm.isLoaded()) return 0;
-    ++cm_counters.pointContents;
+    ++cmCounters.pointContents;
     const cmLeaf_t& leaf = handle == CMH_WORLD ? cm.leafs[CM_LeafAtPoint(point)] : CM_ClipHandleToModel(handle).leaf;
     int32_t contents = 0;
     for (const cmBrush_t* brush : leaf.brushes) {
