@@ -1,7 +1,8 @@
+#include "collision/map.h"
+
 #include "base/checksum.h"
 #include "base/scope_guard.h"
 #include "collision/areas.h"
-#include "collision/map.h"
 #include "collision/map/lumps.h"
 #include "collision/map/records.h"
 #include "collision/patch/debug.h"

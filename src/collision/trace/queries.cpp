@@ -1,8 +1,9 @@
+#include "collision/trace.h"
+
 #include <optional>
 
 #include "base/rotation.h"
 #include "collision/leafs.h"
-#include "collision/trace.h"
 #include "collision/trace/capsule.h"
 #include "collision/trace/leaf.h"
 #include "collision/trace/world.h"

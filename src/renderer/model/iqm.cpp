@@ -1,10 +1,11 @@
 // IQM models as wholes: posing their joints, their tags and bounds, and how an entity that wears one joins the view.
 
+#include "renderer/model/iqm.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "renderer/model/in_view.h"
-#include "renderer/model/iqm.h"
 #include "renderer/scene/cull.h"
 #include "renderer/scene/front_end.h"
 #include "renderer/services.h"

@@ -1,9 +1,10 @@
 // MD3 models as wholes: their levels of detail, tags and bounds.
 
+#include "renderer/model/md3_format.h"
+
 #include <algorithm>
 
 #include "base/text.h"
-#include "renderer/model/md3_format.h"
 #include "renderer/services.h"
 
 namespace {

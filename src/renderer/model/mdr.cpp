@@ -1,9 +1,10 @@
 // MDR models as wholes: their bones, tags and bounds, and how an entity that wears one joins the view.
 
+#include "renderer/model/mdr.h"
+
 #include <algorithm>
 
 #include "renderer/model/in_view.h"
-#include "renderer/model/mdr.h"
 #include "renderer/scene/frame_lists.h"
 #include "renderer/services.h"
 #include "renderer/shader/registry.h"
