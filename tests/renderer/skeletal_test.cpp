@@ -2,6 +2,7 @@
 
 #include "renderer/backend/back_end_test.h"
 #include "renderer/backend/batch.h"
+#include "renderer/backend/drawn_batches.h"
 #include "renderer/fixtures/test_arm.h"
 #include "renderer/gl/functions.h"
 #include "renderer/model/iqm.h"
@@ -12,25 +13,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-struct Drawn {
-    std::vector<Vec3> xyz;
-    std::vector<Vec3> normals;
-    std::vector<TexCoord> coords;
-    std::vector<Rgba> colors;
-    std::vector<uint32_t> indexes;
-};
-std::vector<Drawn> drawn;
-
-void KeepDrawn(GLenum /*mode*/, GLsizei count, GLenum /*type*/, const void* indexes) {
-    const auto first = [](const auto& array) { return std::vector(array.begin(), array.begin() + tess.numVertexes); };
-    const auto* index = static_cast<const uint32_t*>(indexes);
-    drawn.push_back({{tess.xyz.begin(), tess.xyz.begin() + tess.numVertexes},
-                     {tess.normal.begin(), tess.normal.begin() + tess.numVertexes},
-                     first(std::span(tess.stageTexCoordPtr[0], SHADER_MAX_VERTEXES)),
-                     first(tess.stageColors),
-                     {index, index + count}});
-}
 
 enum class Kind { Md3, Mdr, CompressedMdr, Iqm };
 
@@ -105,17 +87,15 @@ protected:
     }
 
     /// The batch that shows the model, 50 units ahead, at that moment.
-    Drawn drawnAt(modelHandle_t model, Moment at, const std::string& shaderName = "") const {
+    DrawnBatch drawnAt(modelHandle_t model, Moment at, const std::string& shaderName = "") const {
         refEntity_t entity = EntityAt(RET_MODEL, {50, 0, 0});
         entity.model = model;
         entity.frame = at.frame;
         entity.oldFrame = at.oldFrame;
         entity.backLerp = at.backLerp;
         entity.customShader = shader(shaderName.empty() ? exact : shaderName);
-        drawn.clear();
-        gl.DrawElements = KeepDrawn;
-        host.frame([&] { render({entity}); });
-        return drawn.empty() ? Drawn{} : drawn[0];
+        const std::vector<DrawnBatch>& drawn = DrawnBatchesOf([&] { host.frame([&] { render({entity}); }); });
+        return drawn.empty() ? DrawnBatch{} : drawn[0];
     }
 
     /// What loading the file prints, or "loaded".
@@ -141,7 +121,7 @@ TEST_F(SkeletalTest, EveryFormatOfTheArmGivesTheClosedFormAtFramesAndBetween) {
         const modelHandle_t handle = re().RegisterModel(format.file);
         ASSERT_NE(handle, 0) << format.file << TakeOutput();
         for (const Moment at : MOMENTS) {
-            const Drawn arm = drawnAt(handle, at);
+            const DrawnBatch arm = drawnAt(handle, at);
             const std::array<Vec3, 3> expected = Expected(format.kind, at);
             EXPECT_THAT(arm.xyz,
                         ElementsAre(IsNear(expected[0], format.tolerance), IsNear(expected[1], format.tolerance),
@@ -166,7 +146,7 @@ TEST_F(SkeletalTest, EveryFormatOfTheArmGivesTheClosedFormAtFramesAndBetween) {
 
 TEST_F(SkeletalTest, MdrAndIqmNormalsTurnWithTheirBonesAndIqmColoursAreZeroWithoutAnArray) {
     for (const char* file : {"arm.mdr", "arm.iqm"}) {
-        const Drawn arm = drawnAt(re().RegisterModel(file), {1, 1, 0}, environment);
+        const DrawnBatch arm = drawnAt(re().RegisterModel(file), {1, 1, 0}, environment);
         // The upper arm turns by 90 degrees, the forearm by 180, and the middle vertex is between.
         EXPECT_THAT(arm.normals, ElementsAre(IsNear({-1, 0, 0}), IsNear(Vec3{-128.0f / 255, -127.0f / 255, 0}, 1e-3f),
                                              IsNear({0, -1, 0})))
@@ -225,7 +205,7 @@ TEST_F(SkeletalTest, IqmVertexesThatBlendAlikeShareAnInfluence) {
     EXPECT_EQ(surface.numInfluences, 2);
     EXPECT_THAT(surface.vertexInfluence, ElementsAre(0, 1, 0));
     EXPECT_EQ(surface.name, "arm");
-    const Drawn arm = drawnAt(model.index, {1, 1, 0});
+    const DrawnBatch arm = drawnAt(model.index, {1, 1, 0});
     EXPECT_THAT(arm.xyz.at(2), IsNear(Vec3{1, 15, 0}, 1e-3f));
 }
 

@@ -5,6 +5,7 @@
 #include "base/scope_guard.h"
 
 #include "renderer/backend/back_end_test.h"
+#include "renderer/backend/drawn_batches.h"
 #include "renderer/backend/sky/box.h"
 #include "renderer/backend/stage/colors.h"
 #include "renderer/backend/stage/tex_coords.h"
@@ -24,58 +25,21 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
-struct Drawn {
-    std::vector<Vec3> xyz;
-    std::vector<Vec3> normals;
-    std::vector<TexCoord> coords;
-    std::vector<Rgba> colors;
-    std::vector<uint32_t> indexes;
-    GLuint texture;
-
-    /// Of its triangles, counted as negative where they run anticlockwise from `front`.
-    float areaSeenFrom(Vec3 front) const {
-        float area = 0;
-        for (std::size_t i = 0; i < indexes.size(); i += 3) {
-            const Vec3 first = xyz.at(indexes[i]);
-            area += Dot(Cross(xyz.at(indexes[i + 2]) - first, xyz.at(indexes[i + 1]) - first), front) / 2;
-        }
-        return area;
-    }
-};
-std::vector<Drawn> drawn;
-
-void KeepDrawn(GLenum /*mode*/, GLsizei count, GLenum /*type*/, const void* indexes) {
-    const auto firstOf = [](const auto& array) { return std::vector(array.begin(), array.begin() + tess.numVertexes); };
-    const auto vectorsOf = [](const auto& array) {
-        return std::vector<Vec3>(array.begin(), array.begin() + tess.numVertexes);
-    };
-    const auto* first = static_cast<const uint32_t*>(indexes);
-    drawn.push_back({vectorsOf(tess.xyz),
-                     vectorsOf(tess.normal),
-                     firstOf(std::span(tess.stageTexCoordPtr[0], SHADER_MAX_VERTEXES)),
-                     firstOf(tess.stageColors),
-                     {first, first + count},
-                     glState.boundTexture[0]});
-}
-
 constexpr Vec3 TOWARDS_VIEWER{-1, 0, 0};
 
 class BatchTest : public BackEndTest {
 protected:
     BatchTest() : BackEndTest(Driver::Fake, {400, 400}) {}
 
-    const std::vector<Drawn>& batchesOf(FunctionRef<void()> draw) const {
-        drawn.clear();
-        gl.DrawElements = KeepDrawn;
-        host.frame(draw);
-        return drawn;
+    const std::vector<DrawnBatch>& batchesOf(FunctionRef<void()> draw) const {
+        return DrawnBatchesOf([&] { host.frame(draw); });
     }
 
-    Drawn batchOf(const refEntity_t& entity, int time = 0) const {
+    DrawnBatch batchOf(const refEntity_t& entity, int time = 0) const {
         return batchesOf([&] { render({entity}, time); }).at(0);
     }
 
-    const std::vector<Drawn>& worldFrom(Vec3 origin, Vec3 angles = {}, int time = 0) const {
+    const std::vector<DrawnBatch>& worldFrom(Vec3 origin, Vec3 angles = {}, int time = 0) const {
         sceneDef_t camera = host.cameraAt(origin, angles);
         camera.time = time;
         std::ranges::fill(camera.text[1].buffer(), 'x');
@@ -84,7 +48,7 @@ protected:
     }
 
     /// A wall 100 units along +x with this shader, after a second.
-    Drawn wall(const std::string& body, Quad quad = WallAt({100, 0, 0}), Vec3 eye = {}, Vec3 angles = {}) {
+    DrawnBatch wall(const std::string& body, Quad quad = WallAt({100, 0, 0}), Vec3 eye = {}, Vec3 angles = {}) {
         TestMap map;
         map.addQuad(quad, define(body + "; { map white; }"));
         for (std::size_t i = 0; i < map.verts.size(); ++i) map.verts[i].st = {static_cast<float>(i), 0};
@@ -210,7 +174,7 @@ TEST_F(BatchTest, ACurveLosesDetailWithDistanceAndIsSplitWithoutAGap) {
     const auto trianglesFrom = [&](float x) {
         float area = 0;
         std::size_t triangles = 0;
-        for (const Drawn& batch : worldFrom({x, 0, 0})) {
+        for (const DrawnBatch& batch : worldFrom({x, 0, 0})) {
             area += batch.areaSeenFrom(TOWARDS_VIEWER);
             triangles += batch.indexes.size() / 3;
         }
@@ -220,7 +184,7 @@ TEST_F(BatchTest, ACurveLosesDetailWithDistanceAndIsSplitWithoutAGap) {
     const auto& grid = *R_World()->surfaces[0].data->as<gridSurface_t>();
     const std::size_t all = std::size_t{2} * (grid.width - 1) * (grid.height - 1);
     EXPECT_EQ(trianglesFrom(890), all);
-    EXPECT_GT(drawn.size(), 1u);
+    EXPECT_GT(drawnBatches.size(), 1u);
     EXPECT_LT(trianglesFrom(-1000), all / 2);
     set({{"r_lodCurveError", "-1"}});
     EXPECT_EQ(trianglesFrom(890), 2u * 16 * 16) << "as many lines as there are control points";
@@ -237,7 +201,7 @@ TEST_F(BatchTest, AModelIsBlendedBetweenFramesAndTakesNothingFromEarlierBatches)
     entity.customShader = shader(lightmapCoords);
     entity.frame = 4;
     entity.backLerp = 0.25f;
-    const Drawn model = batchOf(entity);
+    const DrawnBatch model = batchOf(entity);
     EXPECT_THAT(model.xyz, ElementsAre(IsNear({0, 0, 3}), IsNear({4, 0, 3}), IsNear({0, 1.0f / 64, 3})));
     EXPECT_THAT(model.normals, Each(IsNear({-1, 0, 0})));
     EXPECT_THAT(model.colors, Each(OPAQUE_WHITE));
@@ -253,14 +217,14 @@ TEST_F(BatchTest, SpritesRailsAndLightningHaveTheirShapes) {
     EXPECT_THAT(batchOf(turned).xyz,
                 ElementsAre(IsNear({50, 8, -8}), IsNear({50, 8, 8}), IsNear({50, -8, 8}), IsNear({50, -8, -8})));
 
-    const Drawn core = batchOf(line(RET_RAIL_CORE, {100, -64, 0}, {100, 64, 0}));
+    const DrawnBatch core = batchOf(line(RET_RAIL_CORE, {100, -64, 0}, {100, 64, 0}));
     EXPECT_THAT(core.xyz, ElementsAre(IsNear({100, -64, 6}), IsNear({100, -64, -6}), IsNear({100, 64, 6}),
                                       IsNear({100, 64, -6})));
     EXPECT_EQ(core.coords[3], (TexCoord{0.5f, 1}));
     EXPECT_EQ(core.colors[0], (Rgba{50, 25, 10, 77}));
     EXPECT_EQ(core.colors[1], (Rgba{200, 100, 40, 77}));
 
-    const Drawn bolt = batchOf(line(RET_LIGHTNING, {100, -64, 0}, {100, 64, 0}));
+    const DrawnBatch bolt = batchOf(line(RET_LIGHTNING, {100, -64, 0}, {100, 64, 0}));
     ASSERT_THAT(bolt.xyz, SizeIs(16));
     for (std::size_t blade = 0; blade < 4; ++blade) {
         const Vec3 edge = bolt.xyz[4 * blade] - Vec3{100, 64, 0};
@@ -268,7 +232,7 @@ TEST_F(BatchTest, SpritesRailsAndLightningHaveTheirShapes) {
         EXPECT_NEAR(edge.z, -8 * std::cos(static_cast<float>(blade) * PI / 4), 0.01);
     }
 
-    const Drawn rings = batchOf(line(RET_RAIL_RINGS, {0, 0, 0}, {100, 0, 0}));
+    const DrawnBatch rings = batchOf(line(RET_RAIL_RINGS, {0, 0, 0}, {100, 0, 0}));
     ASSERT_THAT(rings.xyz, SizeIs(8));
     for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(Distance(rings.xyz[i], {i < 4 ? 32.0f : 64.0f, 0, 0}), 4, 0.01);
 }
@@ -277,7 +241,7 @@ TEST_F(BatchTest, RailRingsAreBoundedWhateverTheLengthAndSpacing) {
     start({{"r_railSegmentLength", "0"}});
     const auto ringsTo = [&](float x) {
         std::size_t rings = 0;
-        for (const Drawn& batch : batchesOf([&] { render({line(RET_RAIL_RINGS, {x, 0, 0}, {})}); }))
+        for (const DrawnBatch& batch : batchesOf([&] { render({line(RET_RAIL_RINGS, {x, 0, 0}, {})}); }))
             rings += batch.xyz.size() / 4;
         return rings;
     };
@@ -290,11 +254,12 @@ TEST_F(BatchTest, RailRingsAreBoundedWhateverTheLengthAndSpacing) {
 
 TEST_F(BatchTest, DeformsMoveVertexesByTheirWaves) {
     const std::array corners = WallAt({100, 0, 0}).corners();
-    const Drawn waved = wall("deformVertexes wave 400 sin 1 10 0.1 0.25");
-    const Drawn still = wall("deformVertexes wave 400 square 1 10 0 0");
-    const Drawn bulged = wall("deformVertexes bulge 0.5 10 2");
-    const Drawn moved = wall("deformVertexes move 1 2 3 sawtooth 0 8 0 0.25; deformVertexes move 0 0 1 sin 1 0 0 0");
-    const Drawn shaken = wall("deformVertexes normal 0.3 1");
+    const DrawnBatch waved = wall("deformVertexes wave 400 sin 1 10 0.1 0.25");
+    const DrawnBatch still = wall("deformVertexes wave 400 square 1 10 0 0");
+    const DrawnBatch bulged = wall("deformVertexes bulge 0.5 10 2");
+    const DrawnBatch moved =
+        wall("deformVertexes move 1 2 3 sawtooth 0 8 0 0.25; deformVertexes move 0 0 1 sin 1 0 0 0");
+    const DrawnBatch shaken = wall("deformVertexes normal 0.3 1");
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Vec3 at = corners[i];
         const float height = 1 + 10 * std::sin(2 * PI * ((at.x + at.y + at.z) / 400 + 0.35f));
@@ -313,11 +278,11 @@ TEST_F(BatchTest, AutospritesFaceTheViewer) {
     const Vec3 eye{0, -100, 0};
     const Vec3 angles{0, 45, 0};
     const Vec3 back = -AxesOf(angles)[0];
-    const Drawn square = wall("deformVertexes autosprite", WallAt({100, 0, 0}), eye, angles);
+    const DrawnBatch square = wall("deformVertexes autosprite", WallAt({100, 0, 0}), eye, angles);
     EXPECT_NEAR(square.areaSeenFrom(back), 32 * 32, 1);
     EXPECT_THAT((square.xyz[0] + square.xyz[2]) / 2, IsNear({100, 0, 0}));
 
-    const Drawn flame = wall("deformVertexes autosprite2", {{100, 0, 0}, {0, -4, 0}, {0, 0, 30}}, eye, angles);
+    const DrawnBatch flame = wall("deformVertexes autosprite2", {{100, 0, 0}, {0, -4, 0}, {0, 0, 30}}, eye, angles);
     for (const Vec3 corner : flame.xyz) {
         EXPECT_NEAR(Dot(corner - Vec3{100, 0, 0}, back), 0, 0.01);
         EXPECT_NEAR(std::abs(corner.z), 30, 0.01);
@@ -335,7 +300,7 @@ TEST_F(BatchTest, AutospritesFaceTheViewer) {
 }
 
 TEST_F(BatchTest, TextIsSetFromLeftToRightAndEndsWithItsLine) {
-    const Drawn text = wall("deformVertexes text2");
+    const DrawnBatch text = wall("deformVertexes text2");
     ASSERT_THAT(text.xyz, SizeIs(8));
     EXPECT_THAT(text.xyz[0], IsNear({100, 36, 16}));
     EXPECT_THAT(text.xyz[6], IsNear({100, -36, -16}));
