@@ -30,6 +30,7 @@ def test_a_bot_joins_once_the_navigation_is_ready_despite_a_bad_route_cache(serv
     assert "Fatal: maps/yard.rcd is not a route cache dump\nAAS initialized.\n" in engine.output()
 
     assert NO_BOTS not in engine.run("addbot ada 2")
+    engine.expect("Ada entered the game")
     assert re.search(r"\n +0 +\d+ +\d+ Ada +bot ", engine.run("status"))
     engine.quit()
 
@@ -49,6 +50,24 @@ def test_a_damaged_navigation_file_is_refused_and_the_server_runs_on_without_bot
     assert "Ada" not in engine.run("status")
     engine.run("map yard")
     assert engine.run("addbot brick 3") == NO_BOTS
+    engine.quit()
+
+
+def test_a_crowd_of_bots_asked_for_in_one_line_all_join_and_stay_over_a_new_map(serve):
+    engine = serve(g_maxPlayers=32)
+    # One more than there is room for, who comes last and is turned away.
+    characters = ["ada", "brick", "cog", "ada"] * 8 + ["cog"]
+    engine.send("; ".join(f"addbot {character} 3" for character in characters))
+    engine.expect("There is no room for another player.\n", patience=60)
+
+    def bots():
+        return sorted(re.findall(r"\n *\d+ +-?\d+ +\d+ (\w+) +bot ", engine.run("status")))
+
+    crowd = ["Ada"] * 16 + ["Brick"] * 8 + ["Cog"] * 8
+    assert bots() == crowd
+    engine.run("map yard")
+    wait_until(lambda: bots() == crowd, lambda: f"the crowd, not {bots()}")
+    assert "overflow" not in engine.output()
     engine.quit()
 
 

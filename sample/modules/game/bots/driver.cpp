@@ -18,9 +18,21 @@ constexpr int32_t MAX_THINK_MSEC = 200;
 /// In each think step of a fight.
 constexpr float FEINT_CHANCE = 0.1f;
 
+/// A bot that "addbot" asked for, and that joins in a later frame.
+struct BotRequest {
+    Name character;
+    Name skill;
+};
+
 constinit std::array<Bot, MAX_CLIENTS> bots{};
 constinit bool libraryRuns = false;
 constinit int32_t lastThinkTime = 0;
+
+// In the order asked. Bots that enter in one frame would each be sent all the others' news before they had a turn to
+// read any of it, and a crowd of them would overrun one another's queues of server commands.
+constinit std::array<BotRequest, MAX_CLIENTS> requests{};
+constinit std::size_t firstRequest = 0;
+constinit std::size_t requestCount = 0;
 
 /// Both go into the user information, and the character into a path as well.
 bool IsPlainWord(std::string_view text) {
@@ -68,19 +80,8 @@ void RemarkByChance(const Player& speaker, const char* type, const Player& other
     if (bot.player && Chance(bot.temperament.chattiness)) Remark(bot, type, other);
 }
 
-}  // namespace
-
-void StartBots() { libraryRuns = StartBotLibrary(); }
-
-void StopBots() { StopBotLibrary(); }
-
-void AddBot() {
-    const Name character(Arg(1));
-    const Name skill(ArgCount() > 2 ? Arg(2).view() : DEFAULT_SKILL);
-    if (character.empty() || !IsPlainWord(character) || !IsPlainWord(skill)) {
-        return Print("Usage: addbot <character> [skill from 1 to 5]\n");
-    }
-    if (!libraryRuns) return Print("Bots need bot_enable 1 before the map starts, and a map with navigation.\n");
+void JoinBot(const BotRequest& request) {
+    const auto& [character, skill] = request;
     const int32_t slot = Syscall(gameTrap_t::TakeBotSlot);
     if (slot < 0) return Print("There is no room for another player.\n");
 
@@ -94,6 +95,35 @@ void AddBot() {
     ConnectPlayer(player, true);
     EnterPlayer(player);
     if (bots[slot].player) Remark(bots[slot], "greeting", player);
+}
+
+/// One a frame, so that every bot has read what the last one's entry told it before the next enters.
+void JoinNextBot() {
+    if (!requestCount) return;
+    const BotRequest request = requests[firstRequest];
+    firstRequest = (firstRequest + 1) % requests.size();
+    --requestCount;
+    JoinBot(request);
+}
+
+}  // namespace
+
+void StartBots() {
+    firstRequest = requestCount = 0;
+    libraryRuns = StartBotLibrary();
+}
+
+void StopBots() { StopBotLibrary(); }
+
+void AddBot() {
+    const Name character(Arg(1));
+    const Name skill(ArgCount() > 2 ? Arg(2).view() : DEFAULT_SKILL);
+    if (character.empty() || !IsPlainWord(character) || !IsPlainWord(skill)) {
+        return Print("Usage: addbot <character> [skill from 1 to 5]\n");
+    }
+    if (!libraryRuns) return Print("Bots need bot_enable 1 before the map starts, and a map with navigation.\n");
+    if (requestCount == requests.size()) return Print("There is no room for another player.\n");
+    requests[(firstRequest + requestCount++) % requests.size()] = {character, skill};
 }
 
 bool AdoptBot(Player& player) {
@@ -124,6 +154,7 @@ void RunBots(int32_t time) {
         // Whatever sends the clients a command may have dropped this one.
         if (thinks && bot.player) Talk(bot);
     }
+    JoinNextBot();
 }
 
 void TellBotsOfKill(const Player& victim, const Player& killer) {
