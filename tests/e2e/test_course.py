@@ -6,13 +6,12 @@ import shutil
 import pytest
 
 # Each lane by the height of its item's floor, and the way that it takes there. The high ledge wants a rocket jump,
-# which a bot makes only when told that it may. A wall leaves the teleporter the one way to its item, but a bot may walk
-# into the trigger before it has chosen the teleport, so the report need not name it.
+# which a bot makes only when told that it may. A wall leaves the teleporter the one way to its item.
 LANE_SPACING = 384
 ITEM_X = 832
 LANES = [("step", 16, "walk"), ("barrier", 32, "barrier"), ("crawlway", 0, "walk"), ("ledge", -96, "ledge"),
          ("ladder", 192, "ladder"), ("pool", 0, "swim"), ("pit", 0, "jump"), ("pad", 160, "pad"),
-         ("teleporter", 0, None), ("lift", 192, "elevator"), ("bobbing", 0, "bobbing")]
+         ("teleporter", 0, "teleport"), ("lift", 192, "elevator"), ("bobbing", 0, "bobbing")]
 # Seconds for one item: from the far end of the course, and past any wait for a mover.
 PATIENCE = 45
 REPORT = r"Cog reached item (\d+) in \d+ ms by([a-z ]*)\n"
@@ -33,9 +32,9 @@ def tour(engine):
     ways, last = {}, None
     for number, (lane, floor, _) in enumerate(LANES):
         engine.send(f"fetch 0 {ITEM_X} {number * LANE_SPACING} {floor + 16}")
-        # Roaming on from an item, the bot may take it once more before the command arrives.
-        while (report := engine.expect(REPORT, patience=PATIENCE))[1] == last:
-            pass
+        report = engine.expect(REPORT, patience=PATIENCE)
+        # Roaming on from an item, a bot does not choose the one that it stands on.
+        assert report[1] != last, report[0]
         last = report[1]
         ways[lane] = report[2].split()
     return ways

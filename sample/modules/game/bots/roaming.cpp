@@ -95,6 +95,8 @@ void DescribeBody(Bot& bot, int32_t thinkMsec) {
         .moveFlags = (state.groundEntityNum != ENTITY_NONE ? MOVEFLAG_ONGROUND : 0) |
                      (toggle != bot.teleportToggle ? MOVEFLAG_TELEPORTED : 0),
     };
+    // A bot that runs fast into a teleporter's trigger may be taken away before its route came to the teleport.
+    if (setup.moveFlags & MOVEFLAG_TELEPORTED) bot.travelTypes |= 1 << TT_TELEPORT;
     bot.teleportToggle = toggle;
     Syscall(gameTrap_t::BotSetupMoveState, bot.moveState, &setup);
 }
@@ -132,6 +134,9 @@ bool SendBotToItem(Bot& bot, Vec3 point) {
     if (!nearest) return false;
     ForgetRoute(bot);
     Syscall(gameTrap_t::BotStackGoal, bot.goalState, &*nearest);
+    // As the library does with the items that it chooses itself: otherwise, standing on this one once it got there, it
+    // would choose it next, and arrive again at once.
+    Syscall(gameTrap_t::BotAvoidGoalFor, bot.goalState, nearest->number, -1.0f);
     BeginGoal(bot);
     return true;
 }
