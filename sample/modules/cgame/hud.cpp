@@ -1,5 +1,7 @@
 #include "cgame/hud.h"
 
+#include <algorithm>
+
 #include "canvas/canvas.h"
 #include "cgame/world.h"
 
@@ -71,6 +73,7 @@ void DrawHud(const playerState_t& player) {
 
     DrawPicture({canvas.width / 2 - 12, Canvas::HEIGHT / 2 - 12, 24, 24}, crosshair, WHITE);
     DrawGauge(MARGIN, "HEALTH", player.stats[STAT_HEALTH], player.stats[STAT_HEALTH] <= MAX_HEALTH / 3);
-    DrawGauge(MARGIN + 92, "AMMO", player.ammo[WEAPON_BEAM], player.ammo[WEAPON_BEAM] == 0);
+    const int32_t ammo = player.ammo[std::clamp<std::size_t>(player.weapon, 0, player.ammo.size() - 1)];
+    DrawGauge(MARGIN + 92, player.weapon == WEAPON_ROCKET_LAUNCHER ? "ROCKETS" : "AMMO", ammo, ammo == 0);
     DrawGauge(canvas.width - MARGIN - 88, "SCORE", player.persistant[PERSISTENT_SCORE], false);
 }

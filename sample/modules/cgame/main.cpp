@@ -14,6 +14,8 @@ namespace {
 
 /// As last drawn.
 constinit playerState_t player{};
+/// What the player asks to hold. The server keeps to the one held while this one is not.
+constinit int32_t chosenWeapon = WEAPON_BEAM;
 
 void Init(int32_t messageNumber, int32_t commandNumber) {
     BeginWorld(messageNumber, commandNumber);
@@ -23,12 +25,13 @@ void Init(int32_t messageNumber, int32_t commandNumber) {
     LoadScene(mapPath.c_str());
     LoadHud();
     LoadSounds();
-    for (const char* name : {"+scores", "-scores", "whereami", "say", "tell", "kill"})
+    chosenWeapon = WEAPON_BEAM;
+    for (const char* name : {"+scores", "-scores", "whereami", "weapon", "say", "tell", "kill"})
         Syscall(cgameTrap_t::AddCommand, name);
 }
 
 void DrawFrame(int32_t time, bool isDemo) {
-    Syscall(cgameTrap_t::SetUserCmdValues, WEAPON_BEAM, 1.0f);
+    Syscall(cgameTrap_t::SetUserCmdValues, chosenWeapon, 1.0f);
     AdvanceWorld(time);
     if (!world.hasCurrent) return;
     player = isDemo ? InterpolatePlayer() : PredictPlayer();
@@ -49,6 +52,13 @@ bool RunConsoleCommand() {
         ShowScores(word[0] == '+');
     } else if (word == "whereami") {
         PrintPlace();
+    } else if (word == "weapon") {
+        const auto number = static_cast<int32_t>(ReadNumber(Arg(1)));
+        if (ArgCount() == 2 && (number == WEAPON_BEAM || number == WEAPON_ROCKET_LAUNCHER)) {
+            chosenWeapon = number;
+        } else {
+            Print("Usage: weapon <1 for the beam, 2 for rockets>\n");
+        }
     } else {
         return false;
     }

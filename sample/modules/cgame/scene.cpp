@@ -15,6 +15,8 @@ constexpr int32_t RUN_FRAME_MSEC = 70;
 constexpr float STEP_HEIGHT = 20;
 constexpr float EYE_EASING_PER_MSEC = 0.015f;
 constexpr Vec3 BEAM_COLOR{0.35f, 0.85f, 1};
+constexpr Rgba ROCKET_TINT{255, 190, 90, 255};
+constexpr Vec3 BLAST_COLOR{1, 0.6f, 0.25f};
 
 struct Media {
     modelHandle_t player;
@@ -123,9 +125,17 @@ void AddOtherPlayer(const entityState_t& now) {
     AddBody(origin, angles[YAW], now.pos.trDelta, now.eFlags, now.clientNum, 0);
 }
 
+modelHandle_t ItemModel(int32_t kind) {
+    switch (kind) {
+        case ITEM_HEALTH: return media.health;
+        case ITEM_AMMO: return media.ammo;
+        default: return media.weapon;
+    }
+}
+
 void AddItem(const entityState_t& item) {
     const float turn = static_cast<float>(world.time % 3000) * (360.0f / 3000);
-    Add({.model = item.modelindex == ITEM_HEALTH ? media.health : media.ammo,
+    Add({.model = ItemModel(item.modelindex),
          .axis = AxisOf({0, turn, 0}),
          .origin = item.pos.trBase + (4 + 3 * Sine(2 * turn)) * UP});
 }
@@ -152,11 +162,34 @@ void AddBeam(const entityState_t& beam) {
     Syscall(cgameTrap_t::AddLight, &flash, 160.0f, color.x, color.y, color.z);
 }
 
+/// A spark that lights its way.
+void AddRocket(const entityState_t& rocket) {
+    const Vec3 origin = PositionAt(rocket.pos, world.time);
+    Add({.reType = RET_SPRITE, .origin = origin, .customShader = media.glow, .shaderColor = ROCKET_TINT, .radius = 8});
+    Syscall(cgameTrap_t::AddLight, &origin, 120.0f, 1.0f, 0.75f, 0.35f);
+}
+
+/// A ball of light that swells and fades.
+void AddBlast(const entityState_t& blast) {
+    const float age = static_cast<float>(std::max(world.time - blast.time, 0)) / BLAST_VISIBLE_MSEC;
+    if (age >= 1) return;
+    const Vec3 color = (1 - age) * BLAST_COLOR;
+    const auto byte = [](float share) { return static_cast<uint8_t>(255 * share); };
+    Add({.reType = RET_SPRITE,
+         .origin = blast.pos.trBase,
+         .customShader = media.glow,
+         .shaderColor = {byte(color.x), byte(color.y), byte(color.z), 255},
+         .radius = 24 + 40 * age});
+    Syscall(cgameTrap_t::AddLight, &blast.pos.trBase, 300.0f * (1 - age), color.x, color.y, color.z);
+}
+
 void AddEntity(const entityState_t& entity) {
     switch (entity.eType) {
         case ENTITY_PLAYER: return AddOtherPlayer(entity);
         case ENTITY_ITEM: return AddItem(entity);
         case ENTITY_BEAM: return AddBeam(entity);
+        case ENTITY_ROCKET: return AddRocket(entity);
+        case ENTITY_BLAST: return AddBlast(entity);
         case ENTITY_MOVER:
             return Add({.model = media.movers[entity.modelindex],
                         .axis = Mat3_Identity(),

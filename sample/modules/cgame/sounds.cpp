@@ -67,6 +67,8 @@ void PlayEvents(const cgSnapshot_t& before, const cgSnapshot_t& after) {
         const entityState_t* old = FindEntity(before, entity.number);
         if (entity.eType == ENTITY_BEAM && (!old || old->time != entity.time)) {
             PlayAt(entity.origin2, entity.number, impactSound);
+        } else if (entity.eType == ENTITY_BLAST && (!old || old->eType != ENTITY_BLAST || old->time != entity.time)) {
+            PlayAt(entity.pos.trBase, entity.number, impactSound);
         } else if (entity.eType == ENTITY_PLAYER && old && old->event != entity.event) {
             PlayEvent(entity.pos.trBase, entity.number, EventKind(entity.event));
         } else if (entity.eType == ENTITY_MOVER && old && entity.pos.trType == MOTION_SLIDE && old->pos != entity.pos) {

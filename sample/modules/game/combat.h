@@ -1,4 +1,5 @@
-// The one weapon, a beam that hits at once, and dying and scoring by it.
+// The weapons, a beam that hits at once and rockets that burst where they meet something, and dying and scoring by
+// them.
 #pragma once
 
 #include "game/level.h"
@@ -7,6 +8,9 @@ constexpr int32_t RELOAD_MSEC = 400;
 
 /// Registers "fraglimit" and sets the beams' entities aside.
 void InitCombat();
+
+/// Sets aside the rockets' entities, once on a level that has a rocket launcher.
+void PrepareRockets();
 
 /// Lets `msec` pass for the player's weapon, and fires it if the button is down.
 void RunWeapon(Player& player, int32_t msec);

@@ -15,6 +15,7 @@ constexpr EntityClass CLASSES[] = {
     {"info_player_deathmatch", [](Entity& entity, const MapKeys&) { entity.isStart = true; }},
     {"item_health", [](Entity& entity, const MapKeys&) { SpawnItem(entity, ITEM_HEALTH); }},
     {"item_ammo", [](Entity& entity, const MapKeys&) { SpawnItem(entity, ITEM_AMMO); }},
+    {"weapon_rocketlauncher", [](Entity& entity, const MapKeys&) { SpawnItem(entity, ITEM_ROCKET_LAUNCHER); }},
     {"func_door", SpawnDoor},
     {"func_plat", SpawnLift},
     {"func_bobbing", SpawnBobbingPlatform},

@@ -43,9 +43,11 @@ void Respawn(Player& player) {
     playerState_t& state = player.state;
     state.eFlags &= FLAG_TELEPORT_TOGGLE;
     state.stats[STAT_HEALTH] = MAX_HEALTH;
+    state.stats[STAT_WEAPONS] = 1 << WEAPON_BEAM;
     state.weapon = WEAPON_BEAM;
     state.weaponTime = RELOAD_MSEC;
     state.ammo[WEAPON_BEAM] = STARTING_AMMO;
+    state.ammo[WEAPON_ROCKET_LAUNCHER] = 0;
     PlacePlayer(player, start ? start->linkOrigin : Vec3{}, start ? start->s.angles : Vec3{});
 }
 

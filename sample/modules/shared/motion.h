@@ -12,9 +12,12 @@ enum MotionType : int32_t {
     MOTION_PLAYER,  // At `trBase` with the velocity `trDelta`; a client interpolates between snapshots.
     MOTION_SLIDE,   // From `trBase` at `trTime` by `trDelta`, which takes `trDuration`.
     MOTION_SWING,   // About `trBase`, as far as `trDelta` each way, once in every `trDuration`.
+    MOTION_FLIGHT,  // From `trBase` at `trTime` with the velocity `trDelta`, for ever.
 };
 
 inline Vec3 PositionAt(const entityMotion_t& motion, int32_t time) {
+    if (motion.trType == MOTION_FLIGHT)
+        return motion.trBase + static_cast<float>(time - motion.trTime) / 1000 * motion.trDelta;
     if (motion.trDuration <= 0) return motion.trBase;
     const auto share = [&](int32_t msec) { return static_cast<float>(msec) / static_cast<float>(motion.trDuration); };
     const int32_t passed = time - motion.trTime;

@@ -19,9 +19,11 @@ enum EntityType : int32_t {
     ENTITY_ITEM,    // `modelindex` is its `ItemKind`.
     ENTITY_BEAM,    // A shot of `otherEntityNum` at `time`, from `origin` to `origin2`, that hit `otherEntityNum2`.
     ENTITY_MOVER,   // `modelindex` is its inline model.
+    ENTITY_ROCKET,  // In flight along `pos`, fired by `otherEntityNum`.
+    ENTITY_BLAST,   // Where a rocket burst, at `time`.
 };
 
-enum ItemKind : int32_t { ITEM_HEALTH = 1, ITEM_AMMO };
+enum ItemKind : int32_t { ITEM_HEALTH = 1, ITEM_AMMO, ITEM_ROCKET_LAUNCHER };
 
 /// `eFlags`, of a player's state and of its entity.
 constexpr int32_t FLAG_DEAD = 1;
@@ -30,12 +32,15 @@ constexpr int32_t FLAG_TELEPORT_TOGGLE = 4;  // Flips when the player did not mo
 
 /// Indexes of `stats`, `persistant` and `ammo`.
 constexpr int STAT_HEALTH = 0;
+constexpr int STAT_WEAPONS = 1;  // A bit for each weapon that the player holds.
 constexpr int PERSISTENT_SCORE = 0;
 constexpr int PERSISTENT_HITS = 1;
 constexpr int WEAPON_BEAM = 1;
+constexpr int WEAPON_ROCKET_LAUNCHER = 2;
 
 constexpr int32_t MAX_HEALTH = 100;
 constexpr int32_t BEAM_VISIBLE_MSEC = 300;
+constexpr int32_t BLAST_VISIBLE_MSEC = 400;
 
 /// The bit of `buttons`.
 constexpr int32_t BUTTON_ATTACK = 1;
