@@ -5,13 +5,17 @@ import shutil
 
 import pytest
 
-# Each lane by the height of its item's floor, and the way that it takes there. The high ledge wants a rocket jump,
-# which a bot makes only when told that it may. A wall leaves the teleporter the one way to its item.
+# Each lane by the height of its item's floor, and the way that it takes there. A wall leaves the teleporter the one
+# way to its item. The last lane's item lies on a high ledge and wants a rocket jump, for which the bot first takes the
+# rocket launcher that lies in the lane.
 LANE_SPACING = 384
 ITEM_X = 832
 LANES = [("step", 16, "walk"), ("barrier", 32, "barrier"), ("crawlway", 0, "walk"), ("ledge", -96, "ledge"),
          ("ladder", 192, "ladder"), ("pool", 0, "swim"), ("pit", 0, "jump"), ("pad", 160, "pad"),
          ("teleporter", 0, "teleport"), ("lift", 192, "elevator"), ("bobbing", 0, "bobbing")]
+HIGH_LEDGE = len(LANES) * LANE_SPACING
+STOPS = [*((lane, (ITEM_X, number * LANE_SPACING, floor + 16), way) for number, (lane, floor, way) in enumerate(LANES)),
+         ("launcher", (192, HIGH_LEDGE, 16), "walk"), ("high ledge", (ITEM_X, HIGH_LEDGE, 176), "rocket")]
 # Seconds for one item: from the far end of the course, and past any wait for a mover.
 PATIENCE = 45
 REPORT = r"Cog reached item (\d+) in \d+ ms by([a-z ]*)\n"
@@ -28,28 +32,28 @@ def course(start, build, home):
 
 
 def tour(engine):
-    """Sends the bot to each lane's item in turn, and gives each the ways that the bot reported for it."""
+    """Sends the bot to each item in turn, and gives each the ways that the bot reported for it."""
     ways, last = {}, None
-    for number, (lane, floor, _) in enumerate(LANES):
-        engine.send(f"fetch 0 {ITEM_X} {number * LANE_SPACING} {floor + 16}")
+    for stop, (x, y, z), _ in STOPS:
+        engine.send(f"fetch 0 {x} {y} {z}")
         report = engine.expect(REPORT, patience=PATIENCE)
         # Roaming on from an item, a bot does not choose the one that it stands on.
         assert report[1] != last, report[0]
         last = report[1]
-        ways[lane] = report[2].split()
+        ways[stop] = report[2].split()
     return ways
 
 
 def test_a_bot_reaches_each_item_of_the_course_and_again_on_a_new_map(course):
     course.send("addbot cog 5")
     course.expect("Cog entered the game")
-    expected = {lane: way for lane, _, way in LANES if way}
+    expected = {stop: way for stop, _, way in STOPS}
     first = tour(course)
-    assert {lane: way for lane, way in expected.items() if way not in first[lane]} == {}, first
+    assert {stop: way for stop, way in expected.items() if way not in first[stop]} == {}, first
 
     course.send("map course")
     course.expect("Cog entered the game")
     again = tour(course)
-    assert {lane: way for lane, way in expected.items() if way not in again[lane]} == {}, again
+    assert {stop: way for stop, way in expected.items() if way not in again[stop]} == {}, again
     assert not re.findall("(?:Fatal|WARNING): .*", course.output())
     course.quit()

@@ -1,13 +1,17 @@
 // The numbers that the bot files and the game module agree on. The bot library gives them no meaning.
 
 // Indexes into a bot's inventory.
-#define INVENTORY_HEALTH 0
-#define INVENTORY_AMMO   1
+#define INVENTORY_HEALTH          0
+#define INVENTORY_AMMO            1
+#define INVENTORY_ROCKET_LAUNCHER 2  // 1 when the bot has one.
+#define INVENTORY_ROCKETS         3
 
-// The model indexes of item entities, and the weapon's number.
-#define ITEM_HEALTH 1
-#define ITEM_AMMO   2
-#define WEAPON_BEAM 1
+// The model indexes of item entities, and the weapons' numbers.
+#define ITEM_HEALTH            1
+#define ITEM_AMMO              2
+#define ITEM_ROCKET_LAUNCHER   3
+#define WEAPON_BEAM            1
+#define WEAPON_ROCKET_LAUNCHER 2
 
 // Characteristics.
 #define NAME           0

@@ -20,6 +20,14 @@ weight "item_ammo" {
     }
 }
 
+weight "weapon_rocketlauncher" {
+    switch (INVENTORY_ROCKETS) {
+        case 10: return AROUND(AMMO_NEED);
+        case 30: return AROUND(10);
+        default: return AROUND(5);
+    }
+}
+
 weight "item_botroam" {
     return 1;
 }

@@ -19,6 +19,15 @@ iteminfo "item_ammo" {
     maxs {15, 15, 15}
 }
 
+iteminfo "weapon_rocketlauncher" {
+    name "Rocket Launcher"
+    modelindex ITEM_ROCKET_LAUNCHER
+    index INVENTORY_ROCKET_LAUNCHER
+    respawntime 15
+    mins {-15, -15, -15}
+    maxs {15, 15, 15}
+}
+
 // Not an item but a place, which a map marks to draw bots there.
 iteminfo "item_botroam" {
     name "Roam spot"

@@ -127,7 +127,7 @@ TEST_F(ReachTest, TheCourseIsCalculatedWrittenAndReloadedAlike) {
     prepare("course");
     const std::string shipped = courseFile();
     const std::string output = load("course", BotMap::BARE);
-    EXPECT_THAT(output, HasSubstr("2 weapon jump areas\n"));
+    EXPECT_THAT(output, HasSubstr("3 weapon jump areas\n")) << "the prize, the rocket launcher and the jump pad's";
     EXPECT_THAT(output, HasSubstr("\r 100.0%\nplease wait while storing reachability...\n"));
     EXPECT_THAT(output, HasSubstr("    14 portals created\n")) << "the doorways, the crawlway and number 0";
     EXPECT_THAT(output, HasSubstr("maps/course.aas written successfully\n"));

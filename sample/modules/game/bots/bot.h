@@ -32,6 +32,7 @@ struct Bot {
     int32_t thinkTime;
 
     int32_t teleportToggle;  // As last seen in `eFlags`.
+    bool wasInPlay;          // Alive at the last think step.
     int32_t goalTime;        // When the goal was chosen.
     uint32_t travelTypes;    // A bit for each that was used since.
 
@@ -43,7 +44,11 @@ struct Bot {
     const playerState_t& state() const { return player->state; }
 
     /// In the order of the indexes in "botfiles/game.h".
-    std::array<int32_t, 2> inventory() const { return {state().stats[STAT_HEALTH], state().ammo[WEAPON_BEAM]}; }
+    std::array<int32_t, 4> inventory() const {
+        const bool hasLauncher = state().stats[STAT_WEAPONS] & (1 << WEAPON_ROCKET_LAUNCHER);
+        return {state().stats[STAT_HEALTH], state().ammo[WEAPON_BEAM], hasLauncher,
+                state().ammo[WEAPON_ROCKET_LAUNCHER]};
+    }
 };
 
 /// Reads "bots/NAME_c.c" and the files that it names, and gives the bot its handles. False when any of that fails.

@@ -71,6 +71,7 @@ void Think(Bot& bot, int32_t time, int32_t thinkMsec) {
     } else {
         AskToRespawn(bot);
     }
+    bot.wasInPlay = bot.player->isAlive();
     Syscall(gameTrap_t::BotInputFetch, bot.number(), static_cast<float>(thinkMsec) / 1000, &bot.input);
     bot.thinkTime = time;
 }

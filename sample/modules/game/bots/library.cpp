@@ -49,6 +49,8 @@ bool StartBotLibrary() {
     }
     // Every number that a trace reports, the world's among them, which lies above the level's entities.
     Syscall(gameTrap_t::BotLibSetVar, "maxentities", Join(MAX_ENTITIES).c_str());
+    Syscall(gameTrap_t::BotLibSetVar, "weapindex_rocketlauncher", Join(WEAPON_ROCKET_LAUNCHER).c_str());
+    Syscall(gameTrap_t::BotLibSetVar, "entitytypemissile", Join(ENTITY_ROCKET).c_str());
     return !Syscall(gameTrap_t::BotLibSetup) && !Syscall(gameTrap_t::BotLoadMap, VariableText("mapname").c_str());
 }
 

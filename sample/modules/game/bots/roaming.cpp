@@ -12,7 +12,10 @@ namespace {
 constexpr int32_t GOAL_PATIENCE_MSEC = 30000;
 constexpr float LOOK_AHEAD = 300;
 
-constexpr const char* ITEM_NAMES[] = {"Health", "Ammo"};
+constexpr const char* ITEM_NAMES[] = {"Health", "Ammo", "Rocket Launcher"};
+
+/// A rocket jump costs the jumper a good part of its health, which it must be able to spare.
+constexpr int32_t ROCKET_JUMP_HEALTH = 70;
 
 /// By travel type, from `TT_WALK` on.
 constexpr std::string_view WAY_NAMES[] = {
@@ -20,6 +23,13 @@ constexpr std::string_view WAY_NAMES[] = {
     "elevator", "rocket", "bfg",     "grapple", "",       "",      "",     "pad",       "bobbing",
 };
 static_assert(std::size(WAY_NAMES) == TT_FUNCBOB - TT_WALK + 1);
+
+int32_t TravelFlagsOf(const Bot& bot) {
+    const auto inventory = bot.inventory();
+    const bool mayRocketJump =
+        inventory[2] && inventory[3] > 0 && inventory[0] >= ROCKET_JUMP_HEALTH && VariableInteger("bot_rocketjump");
+    return TRAVELFLAGS_DEFAULT | (mayRocketJump ? TRAVELFLAG_ROCKETJUMP : 0);
+}
 
 std::optional<bot_goal_info_t> GoalOf(const Bot& bot) {
     bot_goal_info_t goal{};
@@ -36,7 +46,7 @@ std::optional<bot_goal_info_t> ChooseGoal(Bot& bot) {
     const auto inventory = bot.inventory();
     Syscall(gameTrap_t::BotClearGoalStack, bot.goalState);
     if (!Syscall(gameTrap_t::BotPickLongTermGoal, bot.goalState, &bot.state().origin, inventory.data(),
-                 TRAVELFLAGS_DEFAULT)) {
+                 TravelFlagsOf(bot))) {
         Syscall(gameTrap_t::BotClearAvoidGoals, bot.goalState);
     }
     BeginGoal(bot);
@@ -69,7 +79,7 @@ bool ChooseView(const Bot& bot, const bot_goal_info_t& goal, const bot_move_outc
     if (isNeeded || (outcome.flags & OUTCOME_SWIM_VIEW)) {
         angles = outcome.idealViewAngles;
     } else if (Vec3 ahead;
-               Syscall(gameTrap_t::BotMoveViewTarget, bot.moveState, &goal, TRAVELFLAGS_DEFAULT, LOOK_AHEAD, &ahead)) {
+               Syscall(gameTrap_t::BotMoveViewTarget, bot.moveState, &goal, TravelFlagsOf(bot), LOOK_AHEAD, &ahead)) {
         angles = AnglesOf(Flattened(ahead - bot.state().origin));
     } else if (outcome.moveDirection != Vec3{}) {
         angles = AnglesOf(Flattened(outcome.moveDirection));
@@ -95,8 +105,9 @@ void DescribeBody(Bot& bot, int32_t thinkMsec) {
         .moveFlags = (state.groundEntityNum != ENTITY_NONE ? MOVEFLAG_ONGROUND : 0) |
                      (toggle != bot.teleportToggle ? MOVEFLAG_TELEPORTED : 0),
     };
-    // A bot that runs fast into a teleporter's trigger may be taken away before its route came to the teleport.
-    if (setup.moveFlags & MOVEFLAG_TELEPORTED) bot.travelTypes |= 1 << TT_TELEPORT;
+    // A bot that runs fast into a teleporter's trigger may be taken away before its route came to the teleport. One
+    // that has just appeared at a start has not travelled.
+    if ((setup.moveFlags & MOVEFLAG_TELEPORTED) && bot.wasInPlay) bot.travelTypes |= 1 << TT_TELEPORT;
     bot.teleportToggle = toggle;
     Syscall(gameTrap_t::BotSetupMoveState, bot.moveState, &setup);
 }
@@ -107,7 +118,7 @@ bool Roam(Bot& bot) {
     if (!goal) return false;
 
     bot_move_outcome_t outcome{};
-    Syscall(gameTrap_t::BotTravelToGoal, &outcome, bot.moveState, &*goal, TRAVELFLAGS_DEFAULT);
+    Syscall(gameTrap_t::BotTravelToGoal, &outcome, bot.moveState, &*goal, TravelFlagsOf(bot));
     if (const int32_t type = outcome.travelType & TT_MASK; type <= TT_FUNCBOB) bot.travelTypes |= 1 << type;
     if (outcome.failure) ForgetRoute(bot);
     if (outcome.failure || outcome.blocked) {
