@@ -50,6 +50,8 @@ def test_a_bot_reaches_each_item_of_the_course_and_again_on_a_new_map(course):
     expected = {stop: way for stop, _, way in STOPS}
     first = tour(course)
     assert {stop: way for stop, way in expected.items() if way not in first[stop]} == {}, first
+    # The blast that lifted it onto the high ledge hurt it too, and there is no health on the course.
+    assert 0 < int(re.search(r"Cog: at .*, health (\d+),", course.run("players"))[1]) < 100
 
     course.send("map course")
     course.expect("Cog entered the game")

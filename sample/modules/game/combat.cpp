@@ -112,6 +112,7 @@ Entity& FreeRocket() {
 }
 
 void Launch(Player& shooter) {
+    PrepareRockets();
     Entity& rocket = FreeRocket();
     const Vec3 eye = EyeOf(shooter.state);
     rocket.s.eType = ENTITY_ROCKET;

@@ -61,7 +61,10 @@ bool UpdateBotLibrary(int32_t time) {
     if (!Syscall(gameTrap_t::AAS_IsInitialized)) return false;
     // The library forgets whatever it is not told of.
     for (const Entity& entity : AllEntities()) {
-        if (!entity.isLinked || entity.s.eType == ENTITY_HIDDEN || entity.s.eType == ENTITY_BEAM) continue;
+        if (!entity.isLinked || entity.s.eType == ENTITY_HIDDEN || entity.s.eType == ENTITY_BEAM ||
+            entity.s.eType == ENTITY_BLAST) {
+            continue;
+        }
         const bot_entity_update_t update = UpdateOf(entity);
         Syscall(gameTrap_t::BotUpdateEntity, entity.s.number, &update);
     }
