@@ -21,8 +21,8 @@ constexpr int32_t ROCKET_FLIGHT_MSEC = 2500;
 constexpr int32_t ROCKET_HEAD_START_MSEC = 80;
 constexpr std::size_t MAX_ROCKETS = 32;  // In flight, or bursting, at once on a level.
 
-// A blast does this much at its centre, and half a point less for each unit away, to its shooter half of that. Each
-// point pushes as hard as a player's own jump does in 1/34 of its speed.
+// A blast does this much at its centre, half a point less for each unit away, and half of that to its shooter. Each
+// point of it sends the player this many units a second faster away from the centre.
 constexpr float BLAST_DAMAGE = 120;
 constexpr float BLAST_PUSH_PER_POINT = 8;
 
