@@ -5,6 +5,7 @@ import struct
 import zipfile
 
 from seeding import BUFFER, call, data, word, write_seeds
+from support.image_variants import VARIANTS
 
 LARGE_BUFFER = b"\3"
 CGAME_CALLS = [*range(21), *range(22, 90), *range(100, 116), 700]
@@ -70,6 +71,13 @@ def film():
     yield chunk(0x1084, b"", 30) + sound + chunk(0x1001, struct.pack("<4H", 16, 16, 8, 4)) + codebook + chunk(0x1030, frames, 2)
 
 
+def jpeg_file():
+    """Baseline, progressive, grey and subsampled pictures, and one cut short."""
+    pictures = [contents for _, contents in VARIANTS["jpg"]()]
+    yield from pictures
+    yield pictures[0][: len(pictures[0]) // 2]
+
+
 def demo_file():
     """The fuzzer codes the messages, and opens the demo with a gamestate."""
     for messages in server_messages():
@@ -104,5 +112,5 @@ def download_messages():
     yield b"other/extra\xff\6\0\0" + long(-1) + b"no\0\x08\xff"
 
 
-write_seeds(film=film, demo_file=demo_file, browser_answers=browser_answers, download_messages=download_messages,
+write_seeds(film=film, jpeg_file=jpeg_file, demo_file=demo_file, browser_answers=browser_answers, download_messages=download_messages,
             client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)
