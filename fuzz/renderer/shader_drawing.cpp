@@ -41,7 +41,7 @@ void DrawWith(const refFunctions_t& functions, std::string_view name, int32_t ti
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    WithLevelFile("scripts/fuzzed.shaderx", {data, size}, [&](const refFunctions_t& functions) {
+    WithLevelFile("scripts/fuzzed.shader", {data, size}, [&](const refFunctions_t& functions) {
         fakeEngine.files.insert({{"a.tga", PlainTga()}, {"a.md3", TestModel().bytes()}, {"room.bsp", FoggyRoom()}});
         functions.LoadWorldMap("room.bsp");
         comParseState cursor = Com_ParseBegin("fuzzed", AsText({data, size}));
