@@ -1,6 +1,9 @@
 // Any bytes as a bytecode game module's memory and system calls. The worst outcome allowed is a drop error.
 //
 // An input is a run of calls. The special argument is the address of a field of an entity.
+#include <algorithm>
+
+#include "api/game_calls.h"
 #include "botlib/connect.h"
 #include "botlib/library.h"
 #include "core/command.h"
@@ -14,11 +17,20 @@ namespace {
 /// Starting afresh takes long, so several inputs share a level.
 constexpr int INPUTS_PER_LEVEL = 256;
 
+/// A module may predict a movement for as many frames as it likes, as it may loop for ever, but an input that asks
+/// for millions only spends the fuzzer's time. Games ask for a few dozen.
+constexpr int64_t MOST_PREDICTED_FRAMES = 256;
+constexpr std::size_t PREDICTED_FRAMES_ARGUMENT = 9;
+
 void MakeCall(ByteReader& input, ScriptedGame& game) {
-    game.dispatch(ReadFuzzedCall(input, game, [&] {
+    SyscallValues call = ReadFuzzedCall(input, game, [&] {
         const int32_t entity = game.entityAddress(input.u8());
         return entity + input.u8() * int32_t{sizeof(int32_t)};
-    }));
+    });
+    if (call[0] == static_cast<int>(gameTrap_t::AAS_ForecastMovement)) {
+        call[PREDICTED_FRAMES_ARGUMENT] = std::min(call[PREDICTED_FRAMES_ARGUMENT], MOST_PREDICTED_FRAMES);
+    }
+    game.dispatch(call);
 }
 
 class Session {

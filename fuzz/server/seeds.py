@@ -23,6 +23,11 @@ def game_syscalls():
     yield call(5, data(b"sv_hostname"), data(b"x")) + call(18, word(7), data(b"text")) + call(16, word(1), data(b"bye"))
     yield call(100, entity(100), word(97), word(70000)) + call(38, entity(100), entity(100), BUFFER, word(64))
     yield call(200) + call(578, data(b"default.cfg")) + call(580, word(1), BUFFER) + call(400, word(0), data(b"hi"))
+    # A prediction that stops only on hitting a box runs one trace a frame; the harness keeps it from running millions.
+    tenth, hit_box = struct.unpack("<i", struct.pack("<f", 0.1))[0], 0x800
+    for frames in (30, 67373106):
+        yield call(318, BUFFER, word(-1), data(struct.pack("<3f", 64, 64, 40)), word(2), word(0), BUFFER, BUFFER, word(3),
+                   word(frames), word(tenth), word(hit_box), word(0), word(1))
 
 
 def step(kind, contents=b"", sender=0):
