@@ -112,5 +112,6 @@ def download_messages():
     yield b"other/extra\xff\6\0\0" + long(-1) + b"no\0\x08\xff"
 
 
-write_seeds(film=film, jpeg_file=jpeg_file, demo_file=demo_file, browser_answers=browser_answers, download_messages=download_messages,
-            client_syscalls=client_syscalls, client_packets=client_packets, server_messages=server_messages)
+write_seeds(film=film, jpeg_file=jpeg_file, demo_file=demo_file, browser_answers=browser_answers,
+            download_messages=download_messages, client_syscalls=client_syscalls, client_packets=client_packets,
+            server_messages=server_messages)

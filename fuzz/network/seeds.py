@@ -44,7 +44,8 @@ def deltas():
     entity.bits(44, 10), entity.flag(0), entity.flag(0)  # Unchanged.
     entity.bits(45, 10), entity.flag(0), entity.flag(1), entity.bits(255, 8)  # Too many fields.
     yield [1, 1, 1, 1], entity
-    changes = {index: noise.choice((1, -4096, 4095.0, 0.125)) if width is None else noise.randrange(-1 << abs(width) - 1, 1 << abs(width) - 1)
+    changes = {index: noise.choice((1, -4096, 4095.0, 0.125)) if width is None
+               else noise.randrange(-1 << abs(width) - 1, 1 << abs(width) - 1)
                for index, (_, width) in enumerate(PLAYER_FIELDS) if index % 2 == 0}
     write_fields(player, PLAYER_FIELDS, changes, False)
     player.flag(1)

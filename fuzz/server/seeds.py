@@ -26,8 +26,9 @@ def game_syscalls():
     # A prediction that stops only on hitting a box runs one trace a frame; the harness keeps it from running millions.
     tenth, hit_box = struct.unpack("<i", struct.pack("<f", 0.1))[0], 0x800
     for frames in (30, 67373106):
-        yield call(318, BUFFER, word(-1), data(struct.pack("<3f", 64, 64, 40)), word(2), word(0), BUFFER, BUFFER, word(3),
-                   word(frames), word(tenth), word(hit_box), word(0), word(1))
+        origin = data(struct.pack("<3f", 64, 64, 40))
+        yield call(318, BUFFER, word(-1), origin, word(2), word(0), BUFFER, BUFFER, word(3), word(frames), word(tenth),
+                   word(hit_box), word(0), word(1))
 
 
 def step(kind, contents=b"", sender=0):
