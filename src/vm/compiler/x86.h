@@ -87,7 +87,6 @@ enum class When : uint8_t {
 constexpr bool FitsByte(int64_t value) { return value >= INT8_MIN && value <= INT8_MAX; }
 
 constexpr int SHORT_JUMP_SIZE = 2;
-constexpr int LongJumpSize(When when) { return when == When::Always ? 5 : 6; }
 
 /// Writes as much as its buffer holds and measures the rest, so that with an empty one it only measures.
 class Assembler {

@@ -10,12 +10,9 @@ inline bool AAS_AreaIsCrouchOnly(int area) { return !(aasworld.settings[area].pr
 inline bool AAS_AreaIsLiquid(int area) { return AAS_AreaHasFlag(area, AREAFLAG_LIQUID); }
 inline bool AAS_AreaIsGrounded(int area) { return AAS_AreaHasFlag(area, AREAFLAG_GROUNDED); }
 inline bool AAS_AreaIsLadder(int area) { return AAS_AreaHasFlag(area, AREAFLAG_LADDER); }
-inline bool AAS_AreaIsLava(int area) { return AAS_AreaHolds(area, AREACONT_LAVA); }
-inline bool AAS_AreaIsSlime(int area) { return AAS_AreaHolds(area, AREACONT_SLIME); }
 inline bool AAS_AreaIsJumpPad(int area) { return AAS_AreaHolds(area, AREACONT_JUMPPAD); }
 inline bool AAS_AreaIsTeleporter(int area) { return AAS_AreaHolds(area, AREACONT_TELEPORTER); }
 inline bool AAS_AreaIsClusterPortal(int area) { return AAS_AreaHolds(area, AREACONT_CLUSTERPORTAL); }
-inline bool AAS_AreaIsDoNotEnter(int area) { return AAS_AreaHolds(area, AREACONT_DONOTENTER); }
 
 /// Whether a player can stay there, standing or swimming.
 inline bool AAS_AreaHasFooting(int area) { return AAS_AreaHasFlag(area, AREAFLAG_GROUNDED | AREAFLAG_LIQUID); }
