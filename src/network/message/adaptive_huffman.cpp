@@ -112,7 +112,7 @@ void SwapTreePositions(adaptiveHuffman_t& coder, Node& leader, Node& node) {
 void Huff_SwapListPositions(Node& a, Node& b) {
     std::swap(a.next, b.next);
     std::swap(a.prev, b.prev);
-    // Neighbours now point at themselves.
+    // Where the two were neighbours, the swap has left each pointing at itself.
     for (const auto& [node, other] : {std::pair(&a, &b), std::pair(&b, &a)}) {
         if (node->next == node) node->next = other;
         if (node->prev == node) node->prev = other;
