@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/limits.h"
+#include "base/text.h"
 #include "core/clock.h"
 #include "core/command_args.h"
 #include "core/command_buffer.h"
@@ -174,9 +175,8 @@ int64_t Syscall_FormatFloat(const SyscallArgs& args) {
 int64_t Syscall_QueryExtension(const SyscallArgs& args, std::span<const ModuleExtension> extensions) {
     const std::span<char> out = args.buffer(1);
     const std::string_view name = args.text(3);
-    const auto found =
-        std::ranges::find_if(extensions, [&](const auto& each) { return EqualsNoCase(each.name, name); });
-    if (found == extensions.end()) return 0;
+    const ModuleExtension* found = FindNamed(extensions, name);
+    if (!found) return 0;
     if (!out.empty()) Com_sprintf(out, "%i", found->value);
     return 1;
 }

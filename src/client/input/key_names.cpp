@@ -70,10 +70,8 @@ bool IsItsOwnName(int key) { return key > ' ' && key < '~' && key != '"' && key 
 int Key_StringToKeynum(std::string_view name) {
     if (name.size() == 1) return IsIndex(name[0], 128) ? name[0] : -1;
     if (const auto code = static_cast<int32_t>(Com_ParseHexLiteral(name)); name.size() == 4 && code >= 0) return code;
-    for (const keyNameEntry_t& entry : keyNameTable) {
-        if (EqualsNoCase(entry.name, name)) return entry.keycode;
-    }
-    return -1;
+    const keyNameEntry_t* entry = FindNamed(keyNameTable, name);
+    return entry ? entry->keycode : -1;
 }
 
 std::string_view Key_KeynumToString(int key) {
