@@ -76,20 +76,20 @@ struct IqmMesh {
             vertexInfluence[v] = static_cast<uint16_t>(v);
         }
         for (std::size_t i = 0; i < triangles.size(); ++i) triangles[i] = static_cast<uint32_t>(i / 3 + i % 3);
-        model.numFrames = FRAMES;
+        model.num_frames = FRAMES;
         model.triangles = triangles;
         model.positions = positions;
         model.normals = normals;
-        model.texCoords = texCoords;
+        model.texcoords = texCoords;
         model.influences = influences;
         model.jointParents = parents;
         model.jointMats = mats;
         model.jointInvMats = inverses;
         model.poses = poses;
         surface.model = &model;
-        surface.numVertexes = vertexes;
-        surface.numTriangles = vertexes - 2;
-        surface.numInfluences = vertexes;
+        surface.num_vertexes = vertexes;
+        surface.num_triangles = vertexes - 2;
+        surface.num_influences = vertexes;
         surface.vertexInfluence = vertexInfluence;
     }
 
@@ -103,8 +103,8 @@ struct IqmMesh {
     std::vector<BoneMatrix> mats;
     std::vector<BoneMatrix> inverses;
     std::vector<IqmPose> poses;
-    IqmModel model;
-    IqmSurface surface;
+    iqmModel_t model;
+    iqmSurface_t surface;
 };
 
 template <typename Mesh>

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int HALF = WAVEFORM_TABLE_SIZE / 2;
-constexpr int QUARTER = WAVEFORM_TABLE_SIZE / 4;
+constexpr int HALF = WAVE_TABLE_SIZE / 2;
+constexpr int QUARTER = WAVE_TABLE_SIZE / 4;
 
 float Triangle(int step) {
     if (step >= HALF) return -Triangle(step - HALF);
@@ -16,12 +16,12 @@ float Triangle(int step) {
 
 WaveformTables Build() noexcept {
     WaveformTables tables{};
-    for (int i = 0; i < WAVEFORM_TABLE_SIZE; ++i) {
-        tables.sine[i] = static_cast<float>(std::sin(i * 360.0 / (WAVEFORM_TABLE_SIZE - 1) * RADIANS_PER_DEGREE));
-        tables.square[i] = i < HALF ? 1 : -1;
-        tables.triangle[i] = Triangle(i);
-        tables.sawtooth[i] = static_cast<float>(i) / WAVEFORM_TABLE_SIZE;
-        tables.inverseSawtooth[i] = 1 - tables.sawtooth[i];
+    for (int i = 0; i < WAVE_TABLE_SIZE; ++i) {
+        tables.waveSin[i] = static_cast<float>(std::sin(i * 360.0 / (WAVE_TABLE_SIZE - 1) * RADIANS_PER_DEGREE));
+        tables.waveSquare[i] = i < HALF ? 1 : -1;
+        tables.waveTriangle[i] = Triangle(i);
+        tables.waveSawtooth[i] = static_cast<float>(i) / WAVE_TABLE_SIZE;
+        tables.waveInverseSawtooth[i] = 1 - tables.waveSawtooth[i];
     }
     return tables;
 }

@@ -201,8 +201,8 @@ TEST_F(SkeletalTest, IqmVertexesThatBlendAlikeShareAnInfluence) {
     ASSERT_EQ(complaint("x.iqm", file), "loaded");
     const model_t& model = R_ModelForHandle(RE_RegisterModel("x.iqm"));
     ASSERT_EQ(model.kind, MODEL_IQM);
-    const IqmSurface& surface = static_cast<const IqmModel*>(model.modelData)->surfaces[0];
-    EXPECT_EQ(surface.numInfluences, 2);
+    const iqmSurface_t& surface = static_cast<const iqmModel_t*>(model.modelData)->surfaces[0];
+    EXPECT_EQ(surface.num_influences, 2);
     EXPECT_THAT(surface.vertexInfluence, ElementsAre(0, 1, 0));
     EXPECT_EQ(surface.name, "arm");
     const DrawnBatch arm = drawnAt(model.index, {1, 1, 0});

@@ -244,14 +244,14 @@ TEST_F(StateCacheTest, BadStatesAndDriverErrorsAreRaised) {
 TEST(Waveforms, EachHasItsShapeAndTheSineEndsWhereItBegan) {
     const auto at = [](int step) {
         const WaveformTables& tables = waveformTables;
-        return std::array{tables.square[step], tables.triangle[step], tables.sawtooth[step],
-                          tables.inverseSawtooth[step]};
+        return std::array{tables.waveSquare[step], tables.waveTriangle[step], tables.waveSawtooth[step],
+                          tables.waveInverseSawtooth[step]};
     };
     EXPECT_THAT(at(256), ElementsAre(1, 1, 0.25, 0.75));
     EXPECT_THAT(at(384), ElementsAre(1, 0.5, 0.375, 0.625));
     EXPECT_THAT(at(640), ElementsAre(-1, -0.5, 0.625, 0.375));
-    EXPECT_NEAR(waveformTables.sine[341], std::numbers::sqrt3 / 2, 1e-6);
-    EXPECT_NEAR(waveformTables.sine[1023], 0, 1e-6);
+    EXPECT_NEAR(waveformTables.waveSin[341], std::numbers::sqrt3 / 2, 1e-6);
+    EXPECT_NEAR(waveformTables.waveSin[1023], 0, 1e-6);
 }
 
 }  // namespace

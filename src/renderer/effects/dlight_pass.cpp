@@ -28,7 +28,7 @@ int DlightFragmentVariant(bool linear, bool fog, bool twoSided) {
 
 bool BatchIsFogged(const shader_t& shader) { return tess.fogNum != 0 && shader.fogPassMode != FOGPASS_NONE; }
 
-void SetupDlight() {
+void ARB_SetupDlight() {
     const shader_t& shader = *tess.shader;
     tess.batchStateChanged = false;
     tess.lastCullMode = shader.cullMode;
@@ -82,7 +82,7 @@ uint8_t SidesBeyond(int vertex, const sceneLight_t& dlight, bool curved) {
 }
 
 /// The batch's triangles that the point light may reach, into `kept`.
-std::span<const uint32_t> CullDlightTriangles(std::span<uint32_t> kept) {
+std::span<const uint32_t> ARB_CullDlightTriangles(std::span<uint32_t> kept) {
     const sceneLight_t& dlight = *tess.dlightPassLight;
     const bool curved = tess.lastSurfaceType == SURFTYPE_GRID;
     std::array<uint8_t, SHADER_MAX_VERTEXES> sides;
@@ -106,7 +106,7 @@ std::array<uint32_t, SHADER_MAX_INDEXES> keptIndexes;
 void ARB_DrawDlightPass() {
     const shader_t& shader = *tess.shader;
     if (shader.dlightStage < 0) return;
-    if (tess.batchStateChanged) SetupDlight();
+    if (tess.batchStateChanged) ARB_SetupDlight();
 
     RB_DeformBatch();
     GL_SetCullMode(shader.cullMode);
@@ -122,7 +122,7 @@ void ARB_DrawDlightPass() {
 
     std::span<const uint32_t> indexes = tess.usedIndexes();
     if (!tess.dlightPassLight->linear && glDriver.version <= OLDEST_DRIVER_THAT_CULLS) {
-        indexes = CullDlightTriangles(keptIndexes);
+        indexes = ARB_CullDlightTriangles(keptIndexes);
         if (indexes.empty()) return;
     }
     GL_State((shader.sort < SORT_OPAQUE ? GSB_SRC_DST_COLOR : GSB_SRC_ONE) | GSB_DST_ONE | GSB_DEPTHFUNC_EQUAL);

@@ -80,7 +80,7 @@ flareRecord_t* RecordOf(const void* source) {
     return flare;
 }
 
-void TestFlareDepth(flareRecord_t& flare) {
+void RB_TestFlareDepth(flareRecord_t& flare) {
     glState.finishCalled = false;
     ++backEnd.counters.flareTests;
     float depth = 0;
@@ -112,7 +112,7 @@ Vec3 FogFactors(const flareRecord_t& flare) {
 
 uint8_t ColorByte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
-void DrawFlare(const flareRecord_t& flare) {
+void RB_DrawFlare(const flareRecord_t& flare) {
     ++backEnd.counters.flareRenders;
     const float distance = flare.eyeZ <= -1 ? -flare.eyeZ : 1;
     const float size = static_cast<float>(backEnd.view.viewport.width) *
@@ -146,7 +146,7 @@ bool TestFlares() {
         if (keep) {
             flare.drawIntensity = 0;
             if (IsCurrentView(flare)) {
-                TestFlareDepth(flare);
+                RB_TestFlareDepth(flare);
                 keep = flare.drawIntensity != 0;
                 anyShown |= keep;
             }
@@ -174,7 +174,7 @@ void DrawShownFlares() {
                                          bottom + static_cast<float>(viewport.height), -ORTHO_DEPTH, ORTHO_DEPTH);
     gl.LoadMatrixf(ortho.data());
     for (const flareRecord_t* flare = pool.active; flare; flare = flare->next) {
-        if (IsCurrentView(*flare) && flare->drawIntensity != 0) DrawFlare(*flare);
+        if (IsCurrentView(*flare) && flare->drawIntensity != 0) RB_DrawFlare(*flare);
     }
     gl.PopMatrix();
     gl.MatrixMode(GL_MODELVIEW);

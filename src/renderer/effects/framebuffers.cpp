@@ -180,7 +180,7 @@ void ClearAndUnbind(bool depth) {
     BindBoth(0);
 }
 
-void Destroy(framebuffer_t& fb) {
+void FBO_Destroy(framebuffer_t& fb) {
     if (fb.fbo == 0) {
         fb = {};
         return;
@@ -217,7 +217,7 @@ GLuint SharedDepth(int width, int height) {
     return fbos.sharedDepth;
 }
 
-bool Create(framebuffer_t& fb, int width, int height, bool depth, GLenum internalFormat) {
+bool FBO_Create(framebuffer_t& fb, int width, int height, bool depth, GLenum internalFormat) {
     GLenum format = GL_RGBA;
     GLenum type = GL_UNSIGNED_BYTE;
     ChoosePixelFormat(internalFormat, format, type);
@@ -234,7 +234,7 @@ bool Create(framebuffer_t& fb, int width, int height, bool depth, GLenum interna
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         R_PrintWarning("Failed to create %s (%s:%s) FBO (status %s, error %s)\n", GL_EnumName(internalFormat),
                        GL_EnumName(format), GL_EnumName(type), GL_EnumName(status), GL_EnumName(gl.GetError()));
-        Destroy(fb);
+        FBO_Destroy(fb);
         return false;
     }
     fb.width = width;
@@ -246,14 +246,14 @@ bool Create(framebuffer_t& fb, int width, int height, bool depth, GLenum interna
 PixelSize RenderSize() { return {glConfig.vidWidth, glConfig.vidHeight}; }
 
 bool CreateScreenMaps() {
-    return Create(fbos.screenMap[0], SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, false, fbos.colorFormat) &&
-           Create(fbos.screenMap[1], SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, false, fbos.colorFormat);
+    return FBO_Create(fbos.screenMap[0], SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, false, fbos.colorFormat) &&
+           FBO_Create(fbos.screenMap[1], SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, false, fbos.colorFormat);
 }
 
 bool CreateSceneAndPost(bool depth) {
     const auto [width, height] = RenderSize();
-    return Create(fbos.scene, width, height, depth, fbos.colorFormat) &&
-           Create(fbos.post, width, height, depth, fbos.colorFormat) && CreateScreenMaps();
+    return FBO_Create(fbos.scene, width, height, depth, fbos.colorFormat) &&
+           FBO_Create(fbos.post, width, height, depth, fbos.colorFormat) && CreateScreenMaps();
 }
 
 /// The colour storage with as many samples as the driver allows, from `samples` down; 0 when none would do.
@@ -283,7 +283,7 @@ Multisampling CreateMultisampled() {
     gl.BindRenderbuffer(GL_RENDERBUFFER, fb.color);
     const int samples = StoreMultisampleColor(wanted, width, height);
     if (samples == 0) {
-        Destroy(fb);
+        FBO_Destroy(fb);
         return Multisampling::Off;
     }
     R_Print("...using %ix MSAA\n", samples);
@@ -293,7 +293,7 @@ Multisampling CreateMultisampled() {
     gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples,
                                       WithStencil() ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT32, width, height);
     if (gl.GetError() != GL_NO_ERROR) {
-        Destroy(fb);
+        FBO_Destroy(fb);
         return Multisampling::Off;
     }
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachment(), GL_RENDERBUFFER, fb.depth);
@@ -301,7 +301,7 @@ Multisampling CreateMultisampled() {
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         R_PrintWarning("Failed to create MS FBO (status %s, error %s)\n", GL_EnumName(status),
                        GL_EnumName(gl.GetError()));
-        Destroy(fb);
+        FBO_Destroy(fb);
         return Multisampling::Off;
     }
     fb.width = width;
@@ -316,8 +316,8 @@ bool CreateSet() {
     if (multisampling == Multisampling::Failed) return false;
     if (multisampling == Multisampling::Off && !CreateSceneAndPost(true)) return false;
     if (fboState.supersampleActive) {
-        return Create(fbos.supersample, glDriver.captureSize.width, glDriver.captureSize.height, false,
-                      fbos.colorFormat);
+        return FBO_Create(fbos.supersample, glDriver.captureSize.width, glDriver.captureSize.height, false,
+                          fbos.colorFormat);
     }
     return true;
 }
@@ -354,7 +354,7 @@ void ComputeTaps(int count) {
     }
 }
 
-void SetBlurTaps(int width, int height, int count, bool horizontal) {
+void RB_SetBlurTaps(int width, int height, int count, bool horizontal) {
     ComputeTaps(count);
     for (int i = 0; i < count; ++i) {
         const auto [offset, weight] = fbos.taps[i];
@@ -363,7 +363,7 @@ void SetBlurTaps(int width, int height, int count, bool horizontal) {
     }
 }
 
-void DrawScreenQuad(int width, int height) {
+void RB_DrawScreenQuad(int width, int height) {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     const std::array<Vec3, 4> corners{{{0, 0, 0}, {w, 0, 0}, {0, h, 0}, {w, h, 0}}};
@@ -381,7 +381,7 @@ void DrawTexture(const framebuffer_t& from, const framebuffer_t& to) {
     GL_SelectTexture(0);
     GL_BindTextureNumber(from.color);
     const auto [width, height] = RenderSize();
-    DrawScreenQuad(width, height);
+    RB_DrawScreenQuad(width, height);
 }
 
 void EnterPixelProjection() {
@@ -395,20 +395,20 @@ void Viewport(int width, int height) {
     gl.Scissor(0, 0, width, height);
 }
 
-void BlurPass(const framebuffer_t& source, const framebuffer_t& scratch, const framebuffer_t& destination) {
+void RB_BlurPass(const framebuffer_t& source, const framebuffer_t& scratch, const framebuffer_t& destination) {
     const int taps = ARB_BloomBlurTaps();
     Viewport(source.width, source.height);
     ARB_ProgramsOn(ARB_Program(PROGRAM_PLAIN_VERTEX), ARB_Program(PROGRAM_BLOOM_BLUR));
-    SetBlurTaps(source.width, source.height, taps, true);
+    RB_SetBlurTaps(source.width, source.height, taps, true);
     DrawTexture(source, scratch);
-    SetBlurTaps(source.width, source.height, taps, false);
+    RB_SetBlurTaps(source.width, source.height, taps, false);
     DrawTexture(scratch, destination);
 }
 
 void DestroyBloom() {
     for (BloomLevel& level : fbos.bloom) {
-        Destroy(level.first);
-        Destroy(level.second);
+        FBO_Destroy(level.first);
+        FBO_Destroy(level.second);
     }
     fbos.bloomLevels = 0;
     fbos.bloomReady = false;
@@ -419,8 +419,8 @@ bool CreateBloomLevels() {
     fbos.bloomLevels = 0;
     for (int i = 0; i < r_bloom_passes->integer && i < MAX_BLOOM_LEVELS; ++i) {
         BloomLevel& level = fbos.bloom[i];
-        if (!Create(level.first, width, height, i == 0, GL_RGB10_A2) ||
-            !Create(level.second, width, height, false, GL_RGB10_A2)) {
+        if (!FBO_Create(level.first, width, height, i == 0, GL_RGB10_A2) ||
+            !FBO_Create(level.second, width, height, false, GL_RGB10_A2)) {
             return false;
         }
         ++fbos.bloomLevels;
@@ -451,7 +451,7 @@ bool ReadyBloom() {
     return true;
 }
 
-void DrawBloomReflection(float strength, int width, int height) {
+void RB_DrawBloomReflection(float strength, int width, int height) {
     static constexpr std::array<Vec3, 16> TINTS{{{0.78f, 0.23f, 0.34f},
                                                  {0.78f, 0.39f, 0.21f},
                                                  {0.78f, 0.59f, 0.21f},
@@ -502,15 +502,15 @@ void AddReflection(float reflection) {
     GL_SelectTexture(0);
     GL_BindTextureNumber(level2.first.color);
     const auto [width, height] = RenderSize();
-    DrawBloomReflection(std::abs(reflection), width, height);
-    BlurPass(level2.second, level2.first, level2.second);
+    RB_DrawBloomReflection(std::abs(reflection), width, height);
+    RB_BlurPass(level2.second, level2.first, level2.second);
     ARB_ProgramsOff();
     const auto [fullWidth, fullHeight] = RenderSize();
     Viewport(fbos.bloom[0].second.width, fbos.bloom[0].second.height);
     GL_State((reflection > 0 ? GSB_BLEND_ADD : GSB_SRC_ONE | GSB_DST_ZERO) | GSB_NO_DEPTHTEST);
     BindDraw(fbos.bloom[0].second.fbo);
     GL_BindTextureNumber(level2.second.color);
-    DrawScreenQuad(fullWidth, fullHeight);
+    RB_DrawScreenQuad(fullWidth, fullHeight);
 }
 
 void CombineLevels() {
@@ -525,7 +525,7 @@ void CombineLevels() {
         GL_BindTextureNumber(fbos.bloom[base + unit].first.color);
     }
     const auto [width, height] = RenderSize();
-    DrawScreenQuad(width, height);
+    RB_DrawScreenQuad(width, height);
     for (int unit = built - 1; unit > 0; --unit) {
         GL_SelectTexture(unit);
         GL_BindTextureNumber(0);
@@ -547,14 +547,14 @@ void DrawBlend(const framebuffer_t& to, float gamma, float overbrightScale, bool
         gl.ProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, gamma, gamma, gamma, overbrightScale);
     }
     gl.ProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 1, r_bloom_intensity->value, 0, 0, 0);
-    DrawScreenQuad(width, height);
+    RB_DrawScreenQuad(width, height);
     ARB_ProgramsOff();
     GL_SelectTexture(1);
     GL_BindTextureNumber(0);
     GL_SelectTexture(0);
 }
 
-void BlitToWindow(const framebuffer_t& from) {
+void RB_BlitToWindow(const framebuffer_t& from) {
     BindRead(from.fbo);
     BindDraw(0);
     gl.DrawBuffer(GL_BACK);
@@ -643,7 +643,7 @@ void FBO_DestroyAll() {
     BindBoth(0);
     for (framebuffer_t* fb :
          {&fbos.multisample, &fbos.scene, &fbos.post, &fbos.screenMap[0], &fbos.screenMap[1], &fbos.supersample}) {
-        Destroy(*fb);
+        FBO_Destroy(*fb);
     }
     DestroyBloom();
     if (fbos.sharedDepth != 0) gl.DeleteTextures(1, &fbos.sharedDepth);
@@ -686,9 +686,9 @@ void FBO_BuildScreenMap() {
     GL_State(GSB_SRC_ONE | GSB_DST_ZERO | GSB_NO_DEPTHTEST);
     Viewport(SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT);
     ARB_ProgramsOn(ARB_Program(PROGRAM_PLAIN_VERTEX), ARB_Program(PROGRAM_SCREEN_BLUR));
-    SetBlurTaps(SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, 6, true);
+    RB_SetBlurTaps(SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, 6, true);
     DrawTexture(fbos.screenMap[0], fbos.screenMap[1]);
-    SetBlurTaps(SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, 6, false);
+    RB_SetBlurTaps(SCREEN_MAP_WIDTH, SCREEN_MAP_HEIGHT, 6, false);
     DrawTexture(fbos.screenMap[1], fbos.screenMap[0]);
     ARB_ProgramsOff();
 
@@ -718,7 +718,7 @@ bool FBO_Bloom(float gamma, float overbrightScale, bool finalStage) {
         BloomLevel& level = fbos.bloom[i];
         Viewport(level.first.width, level.first.height);
         DrawTexture(fbos.bloom[i - 1].first, level.first);
-        BlurPass(level.first, level.second, level.first);
+        RB_BlurPass(level.first, level.second, level.first);
     }
     CombineLevels();
     if (r_bloom_reflection->value != 0 && fbos.bloomLevels > 2) AddReflection(r_bloom_reflection->value);
@@ -775,12 +775,12 @@ void FBO_Present() {
     GL_BindTextureNumber(source.color);
     ARB_ProgramsOn(ARB_Program(PROGRAM_PLAIN_VERTEX), ARB_Program(PROGRAM_GAMMA));
     gl.ProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, gamma, gamma, gamma, overbrightScale);
-    DrawScreenQuad(width, height);
+    RB_DrawScreenQuad(width, height);
     ARB_ProgramsOff();
     if (straightToWindow) return;
     // A capture takes the picture from the post framebuffer, with gamma and overbright, even while minimised.
     fbos.finishedSceneTarget = &fbos.post;
-    if (!minimized) BlitToWindow(fbos.post);
+    if (!minimized) RB_BlitToWindow(fbos.post);
 }
 
 void FBO_BlitForCapture() {

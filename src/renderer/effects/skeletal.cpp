@@ -49,26 +49,26 @@ void RB_TessMDR(const Surface& surface) {
 }
 
 void RB_TessIQM(const Surface& surface) {
-    const auto& mesh = static_cast<const IqmSurface&>(surface);
-    const IqmModel& model = *mesh.model;
+    const auto& mesh = static_cast<const iqmSurface_t&>(surface);
+    const iqmModel_t& model = *mesh.model;
     const refEntity_t& entity = backEnd.entity->ref;
-    const int frame = WrappedFrame(entity.frame, model.numFrames);
-    const int oldFrame = WrappedFrame(entity.oldFrame, model.numFrames);
-    RB_CheckOverflow(mesh.numVertexes, 3 * mesh.numTriangles);
-    const auto firstIndex = 3 * static_cast<std::size_t>(mesh.firstTriangle);
-    AddTriangles(model.triangles.subspan(firstIndex, 3 * static_cast<std::size_t>(mesh.numTriangles)),
-                 mesh.firstVertex);
+    const int frame = WrappedFrame(entity.frame, model.num_frames);
+    const int oldFrame = WrappedFrame(entity.oldFrame, model.num_frames);
+    RB_CheckOverflow(mesh.num_vertexes, 3 * mesh.num_triangles);
+    const auto firstIndex = 3 * static_cast<std::size_t>(mesh.first_triangle);
+    AddTriangles(model.triangles.subspan(firstIndex, 3 * static_cast<std::size_t>(mesh.num_triangles)),
+                 mesh.first_vertex);
 
     const int first = tess.numVertexes;
-    const std::size_t from = mesh.firstVertex;
-    const std::size_t count = mesh.numVertexes;
+    const std::size_t from = mesh.first_vertex;
+    const std::size_t count = mesh.num_vertexes;
     if (model.numJoints() > 0) {
         std::array<BoneMatrix, IQM_JOINT_LIMIT> poseMats;
         R_IQMComputePoseMats(model, frame, oldFrame, entity.backLerp, poseMats);
         auto& moves = influenceMoves;
         auto& turns = influenceTurns;
-        for (int i = 0; i < mesh.numInfluences; ++i) {
-            moves[i] = R_IQMInfluenceMatrix(model.influences[mesh.firstInfluence + i], poseMats);
+        for (int i = 0; i < mesh.num_influences; ++i) {
+            moves[i] = R_IQMInfluenceMatrix(model.influences[mesh.first_influence + i], poseMats);
             turns[i] = R_IQMNormalMatrix(moves[i]);
         }
         for (std::size_t v = 0; v < count; ++v) {
@@ -82,12 +82,12 @@ void RB_TessIQM(const Surface& surface) {
             tess.normal[first + v] = model.normals[from + v];
         }
     }
-    std::copy_n(model.texCoords.begin() + from, count, tess.texCoords[TEXCOORDS_TEXTURE].begin() + first);
+    std::copy_n(model.texcoords.begin() + from, count, tess.texCoords[TEXCOORDS_TEXTURE].begin() + first);
     std::fill_n(tess.texCoords[TEXCOORDS_LIGHTMAP].begin() + first, count, TexCoord{});
     if (model.colors.empty()) {
         std::fill_n(tess.vertexColors.begin() + first, count, Rgba{});
     } else {
         std::copy_n(model.colors.begin() + from, count, tess.vertexColors.begin() + first);
     }
-    tess.numVertexes += mesh.numVertexes;
+    tess.numVertexes += mesh.num_vertexes;
 }

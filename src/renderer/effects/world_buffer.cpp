@@ -252,7 +252,7 @@ int StageBytes(uint32_t mask, bool merged) {
     return bytes;
 }
 
-bool ShaderFitsWorldBuffer(shader_t& shader) {
+bool R_ShaderFitsWorldBuffer(shader_t& shader) {
     if (shader.inWorldBuffer) return true;
     if (shader.isSky || (shader.surfaceFlags & SFLAG_SKY) != 0 || shader.remappedShader || shader.deformCount > 0 ||
         shader.stageCount() > MAX_BUFFER_STAGES) {
@@ -282,7 +282,7 @@ bool ShaderFitsWorldBuffer(shader_t& shader) {
 }
 
 /// What the grid handler stores of a grid while the map loads.
-std::pair<int, int> EstimateGrid(const gridSurface_t& grid) {
+std::pair<int, int> R_EstimateGridBuffer(const gridSurface_t& grid) {
     const float threshold = r_lodCurveError->value;
     const auto lines = [threshold](std::span<const float> errors) {
         int count = 2;
@@ -327,7 +327,7 @@ std::pair<int, int> CountsOf(WorldMesh& mesh) {
     if (auto* soup = mesh.as<triSurface_t>())
         return {static_cast<int>(soup->verts.size()), static_cast<int>(soup->indexes.size())};
     auto& grid = *mesh.as<gridSurface_t>();
-    const auto [vertexes, indexes] = EstimateGrid(grid);
+    const auto [vertexes, indexes] = R_EstimateGridBuffer(grid);
     grid.worldBufferVertexes = vertexes;
     grid.worldBufferIndexes = indexes;
     return {vertexes, indexes};
@@ -544,7 +544,7 @@ void R_BuildWorldVBO(std::span<worldSurface_t> surfaces) {
     for (worldSurface_t& surface : surfaces) {
         if (!glDriver.programsReady) break;
         WorldMesh* mesh = BufferedMesh(surface);
-        if (!mesh || !surface.shader || !ShaderFitsWorldBuffer(*surface.shader)) continue;
+        if (!mesh || !surface.shader || !R_ShaderFitsWorldBuffer(*surface.shader)) continue;
         const auto [vertexes, indexes] = CountsOf(*mesh);
         shader_t& shader = *surface.shader;
         shader.totalVertexes += vertexes;

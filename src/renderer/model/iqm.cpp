@@ -21,9 +21,9 @@ constexpr float UNBOUNDED_FOG_RADIUS = 13.856406f;
 /// Below this the two rotations are too near for the spherical blend.
 constexpr float SLERP_LIMIT = 0.999999f;
 
-const IqmModel& IqmOf(const model_t& model) { return *static_cast<const IqmModel*>(model.modelData); }
+const iqmModel_t& IqmOf(const model_t& model) { return *static_cast<const iqmModel_t*>(model.modelData); }
 
-int ClampedFrame(const IqmModel& model, int frame) { return std::clamp(frame, 0, std::max(model.numFrames - 1, 0)); }
+int ClampedFrame(const iqmModel_t& model, int frame) { return std::clamp(frame, 0, std::max(model.num_frames - 1, 0)); }
 
 Quaternion Slerp(Quaternion from, const Quaternion& to, float fraction) {
     float cosine = 0;
@@ -51,7 +51,7 @@ IqmPose BlendPoses(const IqmPose& pose, const IqmPose& oldPose, float backLerp) 
             pose.scale * frontLerp + oldPose.scale * backLerp};
 }
 
-const shader_t& ShaderOf(const refEntity_t& entity, const IqmSurface& surface) {
+const shader_t& ShaderOf(const refEntity_t& entity, const iqmSurface_t& surface) {
     if (entity.customShader != 0) return *R_GetShaderByHandle(entity.customShader);
     if (const skinRecord_t* skin = R_CustomSkin(entity)) {
         const shader_t* shader = skin->shaderFor(surface.name);
@@ -60,7 +60,7 @@ const shader_t& ShaderOf(const refEntity_t& entity, const IqmSurface& surface) {
     return *surface.shader;
 }
 
-int FogOf(const refEntity_t& entity, const IqmModel& model) {
+int R_IQMFogVolume(const refEntity_t& entity, const iqmModel_t& model) {
     const bspWorld_t* world = R_World();
     if (!frontEnd.scene.hasWorld() || !world || world->fogs.size() <= 1) return 0;
     if (model.bounds.empty()) return R_ModelFogVolume(entity, {}, UNBOUNDED_FOG_RADIUS);
@@ -73,7 +73,7 @@ int FogOf(const refEntity_t& entity, const IqmModel& model) {
 bool R_RegisterIQM(std::string_view fileName, model_t& model) {
     const FileBuffer file = engine.FileRead(fileName);
     if (!file) return false;
-    const IqmModel* iqm = R_LoadIQM(file.bytes(), fileName, model.dataSize);
+    const iqmModel_t* iqm = R_LoadIQM(file.bytes(), fileName, model.dataSize);
     if (!iqm) {
         R_PrintWarning("%s: couldn't load %s\n", "R_RegisterIQM", fileName);
         return false;
@@ -100,7 +100,7 @@ BoneMatrix R_IQMJointToMatrix(const Quaternion& rotate, Vec3 scale, Vec3 transla
     return m;
 }
 
-void R_IQMComputePoseMats(const IqmModel& model, int frame, int oldFrame, float backLerp, std::span<BoneMatrix> out) {
+void R_IQMComputePoseMats(const iqmModel_t& model, int frame, int oldFrame, float backLerp, std::span<BoneMatrix> out) {
     if (!model.hasPoses()) {
         std::fill_n(out.begin(), model.numJoints(), BoneMatrix::identity());
         return;
@@ -147,7 +147,7 @@ BoneMatrix R_IQMNormalMatrix(const BoneMatrix& m) {
 }
 
 std::optional<tagOrientation_t> R_IQMInterpolateTag(const model_t& model, FrameBlend frames, std::string_view name) {
-    const IqmModel& iqm = IqmOf(model);
+    const iqmModel_t& iqm = IqmOf(model);
     const auto joint = std::ranges::find(iqm.jointNames, name);
     if (joint == iqm.jointNames.end()) return std::nullopt;
     const auto index = static_cast<std::size_t>(joint - iqm.jointNames.begin());
@@ -162,14 +162,14 @@ std::optional<tagOrientation_t> R_IQMInterpolateTag(const model_t& model, FrameB
 }
 
 Bounds R_IQMBounds(const model_t& model) {
-    const IqmModel& iqm = IqmOf(model);
+    const iqmModel_t& iqm = IqmOf(model);
     return iqm.bounds.empty() ? Bounds{} : iqm.bounds[0];
 }
 
 void R_AddIQMSurfaces(sceneEntity_t& entity, const model_t& model) {
     refEntity_t& ref = entity.ref;
-    const IqmModel& iqm = IqmOf(model);
-    R_SettleFrames(ref, iqm.numFrames, model, "R_AddIQMSurfaces");
+    const iqmModel_t& iqm = IqmOf(model);
+    R_SettleFrames(ref, iqm.num_frames, model, "R_AddIQMSurfaces");
     if (iqm.bounds.empty()) {
         ++frontEnd.counters.md3.box[CULLED_PARTLY];
     } else {
@@ -180,6 +180,6 @@ void R_AddIQMSurfaces(sceneEntity_t& entity, const model_t& model) {
     }
 
     R_LightModel(entity);
-    const int fogNum = FogOf(ref, iqm);
-    for (const IqmSurface& surface : iqm.surfaces) R_AddModelSurface(entity, surface, ShaderOf(ref, surface), fogNum);
+    const int fogNum = R_IQMFogVolume(ref, iqm);
+    for (const iqmSurface_t& surface : iqm.surfaces) R_AddModelSurface(entity, surface, ShaderOf(ref, surface), fogNum);
 }

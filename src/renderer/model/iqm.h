@@ -21,20 +21,20 @@ struct IqmPose {
     Vec3 scale;
 };
 
-struct IqmModel;
+struct iqmModel_t;
 struct shader_t;
 
-struct IqmSurface : SurfaceOfType<SURFTYPE_IQM> {
+struct iqmSurface_t : SurfaceOfType<SURFTYPE_IQM> {
     GamePath name;  // Lower case.
     const shader_t* shader = nullptr;
-    const IqmModel* model = nullptr;
-    int firstVertex = 0;
-    int numVertexes = 0;
-    int firstTriangle = 0;
-    int numTriangles = 0;
-    int firstInfluence = 0;
-    int numInfluences = 0;
-    std::span<const uint16_t> vertexInfluence;  // Of each of its vertexes, counted from `firstInfluence`; or none.
+    const iqmModel_t* model = nullptr;
+    int first_vertex = 0;
+    int num_vertexes = 0;
+    int first_triangle = 0;
+    int num_triangles = 0;
+    int first_influence = 0;
+    int num_influences = 0;
+    std::span<const uint16_t> vertexInfluence;  // Of each of its vertexes, counted from `first_influence`; or none.
 };
 
 /// Four joints and their weights, shared by the vertexes of a surface that are blended alike.
@@ -43,13 +43,13 @@ struct IqmInfluence {
     std::array<float, 4> weights;
 };
 
-struct IqmModel {
-    int numFrames = 0;
-    std::span<const IqmSurface> surfaces;
+struct iqmModel_t {
+    int num_frames = 0;
+    std::span<const iqmSurface_t> surfaces;
     std::span<const uint32_t> triangles;  // Three a triangle; each in its surface's range of vertexes.
     std::span<const Vec3> positions;
     std::span<const Vec3> normals;
-    std::span<const TexCoord> texCoords;
+    std::span<const TexCoord> texcoords;
     std::span<const Rgba> colors;  // Empty when the file has none.
     std::span<const IqmInfluence> influences;
     std::span<const std::string_view> jointNames;
@@ -70,7 +70,7 @@ struct IqmModel {
 bool R_RegisterIQM(std::string_view fileName, model_t& model);
 
 /// The model on the hunk, whose size is added to `dataSize`; null for a bad file, after any warning of its own.
-const IqmModel* R_LoadIQM(Bytes file, std::string_view name, int64_t& dataSize);
+const iqmModel_t* R_LoadIQM(Bytes file, std::string_view name, int64_t& dataSize);
 
 void R_AddIQMSurfaces(sceneEntity_t& entity, const model_t& model);
 std::optional<tagOrientation_t> R_IQMInterpolateTag(const model_t& model, FrameBlend frames, std::string_view name);
@@ -84,7 +84,7 @@ BoneMatrix R_IQMJointToMatrix(const Quaternion& rotate, Vec3 scale, Vec3 transla
 
 /// One skinning matrix a joint, for a moment between two frames (both valid). `backLerp` weighs the old frame.
 /// Identity matrices for a model that has joints but no poses.
-void R_IQMComputePoseMats(const IqmModel& model, int frame, int oldFrame, float backLerp, std::span<BoneMatrix> out);
+void R_IQMComputePoseMats(const iqmModel_t& model, int frame, int oldFrame, float backLerp, std::span<BoneMatrix> out);
 
 /// The matrix that the vertexes of an influence are moved by.
 BoneMatrix R_IQMInfluenceMatrix(const IqmInfluence& influence, std::span<const BoneMatrix> poseMats);

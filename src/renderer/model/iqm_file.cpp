@@ -95,8 +95,8 @@ static_assert(sizeof(StoredJoint) == 48);
 struct StoredPose {
     int32_t parent;
     uint32_t mask;
-    std::array<float, CHANNEL_COUNT> channelOffset;
-    std::array<float, CHANNEL_COUNT> channelScale;
+    std::array<float, CHANNEL_COUNT> channeloffset;
+    std::array<float, CHANNEL_COUNT> channelscale;
 };
 static_assert(sizeof(StoredPose) == 88);
 
@@ -181,13 +181,13 @@ public:
         return readJoints() && readPoses() && readBounds() && fitsBlock();
     }
 
-    const IqmModel* build() const {
-        IqmModel model;
-        model.numFrames = static_cast<int>(header_.num_frames);
+    const iqmModel_t* build() const {
+        iqmModel_t model;
+        model.num_frames = static_cast<int>(header_.num_frames);
         model.triangles = R_HunkCopy(std::span(triangles_));
         model.positions = R_HunkCopy(std::span(positions_));
         model.normals = R_HunkCopy(std::span(normals_));
-        model.texCoords = R_HunkCopy(std::span(texCoords_));
+        model.texcoords = R_HunkCopy(std::span(texCoords_));
         model.colors = R_HunkCopy(std::span(colors_));
         model.influences = R_HunkCopy(std::span(influences_));
         model.jointParents = R_HunkCopy(std::span(jointParents_));
@@ -195,7 +195,7 @@ public:
         buildJointMatrices(model);
         model.poses = R_HunkCopy(std::span(poses_));
         model.bounds = R_HunkCopy(std::span(bounds_));
-        IqmModel* stored = R_HunkNew(model);
+        iqmModel_t* stored = R_HunkNew(model);
         stored->surfaces = buildSurfaces(*stored);
         return stored;
     }
@@ -342,9 +342,9 @@ private:
     }
 
     static IqmPose DecodePose(const StoredPose& pose, ByteReader& values) {
-        std::array<float, CHANNEL_COUNT> channel = pose.channelOffset;
+        std::array<float, CHANNEL_COUNT> channel = pose.channeloffset;
         for (int c = 0; c < CHANNEL_COUNT; ++c) {
-            if (pose.mask & (1u << c)) channel[c] += static_cast<float>(values.u16()) * pose.channelScale[c];
+            if (pose.mask & (1u << c)) channel[c] += static_cast<float>(values.u16()) * pose.channelscale[c];
         }
         const Quaternion rotate{channel[3], channel[4], channel[5], channel[6]};
         return {{channel[0], channel[1], channel[2]}, R_IQMQuatNormalize(rotate), {channel[7], channel[8], channel[9]}};
@@ -366,9 +366,9 @@ private:
     /// Groups the blends of each mesh into influences, and checks that the model fits its block.
     bool fitsBlock() {
         blockSize_ =
-            int64_t{sizeof(IqmModel)} + std::ssize(meshes_) * int64_t{sizeof(IqmSurface)} + std::ssize(triangles_) * 4 +
-            std::ssize(positions_) * int64_t{2 * sizeof(Vec3) + sizeof(TexCoord)} + std::ssize(colors_) * 4 +
-            influenceRoom_ * int64_t{sizeof(IqmInfluence) + 2} +
+            int64_t{sizeof(iqmModel_t)} + std::ssize(meshes_) * int64_t{sizeof(iqmSurface_t)} +
+            std::ssize(triangles_) * 4 + std::ssize(positions_) * int64_t{2 * sizeof(Vec3) + sizeof(TexCoord)} +
+            std::ssize(colors_) * 4 + influenceRoom_ * int64_t{sizeof(IqmInfluence) + 2} +
             std::ssize(joints_) * int64_t{2 * sizeof(BoneMatrix) + 4 + sizeof(std::string_view)} + header_.num_text +
             std::ssize(poses_) * int64_t{sizeof(IqmPose)} + std::ssize(bounds_) * int64_t{sizeof(Bounds)};
         if (blockSize_ > IQM_BLOCK_LIMIT) return false;
@@ -403,7 +403,7 @@ private:
         return names;
     }
 
-    void buildJointMatrices(IqmModel& model) const {
+    void buildJointMatrices(iqmModel_t& model) const {
         const std::span<BoneMatrix> mats = R_HunkArray<BoneMatrix>(std::ssize(joints_));
         const std::span<BoneMatrix> inverses = R_HunkArray<BoneMatrix>(std::ssize(joints_));
         for (std::size_t i = 0; i < joints_.size(); ++i) {
@@ -427,24 +427,24 @@ private:
         model.jointInvMats = inverses;
     }
 
-    std::span<const IqmSurface> buildSurfaces(const IqmModel& model) const {
-        const std::span<IqmSurface> surfaces = R_HunkArray<IqmSurface>(std::ssize(meshes_));
+    std::span<const iqmSurface_t> buildSurfaces(const iqmModel_t& model) const {
+        const std::span<iqmSurface_t> surfaces = R_HunkArray<iqmSurface_t>(std::ssize(meshes_));
         for (std::size_t i = 0; i < surfaces.size(); ++i) {
             const Mesh& mesh = meshes_[i];
-            IqmSurface& surface = surfaces[i];
+            iqmSurface_t& surface = surfaces[i];
             surface.name = mesh.name;
             Zx_strToLower(surface.name.buffer());
             const shader_t* shader = R_ShaderForName(mesh.material, LIGHTMAPNUM_NONE, true);
             surface.shader = shader->isDefault ? standardShaders.defaultShader : shader;
             surface.model = &model;
-            surface.firstVertex = static_cast<int>(mesh.stored.first_vertex);
-            surface.numVertexes = static_cast<int>(mesh.stored.num_vertexes);
-            surface.firstTriangle = static_cast<int>(mesh.stored.first_triangle);
-            surface.numTriangles = static_cast<int>(mesh.stored.num_triangles);
+            surface.first_vertex = static_cast<int>(mesh.stored.first_vertex);
+            surface.num_vertexes = static_cast<int>(mesh.stored.num_vertexes);
+            surface.first_triangle = static_cast<int>(mesh.stored.first_triangle);
+            surface.num_triangles = static_cast<int>(mesh.stored.num_triangles);
             if (!firstInfluences_.empty()) {
-                surface.firstInfluence = firstInfluences_[i];
+                surface.first_influence = firstInfluences_[i];
                 const std::size_t next = i + 1 < firstInfluences_.size() ? firstInfluences_[i + 1] : influences_.size();
-                surface.numInfluences = static_cast<int>(next) - surface.firstInfluence;
+                surface.num_influences = static_cast<int>(next) - surface.first_influence;
                 surface.vertexInfluence = R_HunkCopy(std::span(mesh.vertexInfluence));
             }
         }
@@ -475,7 +475,7 @@ private:
 
 }  // namespace
 
-const IqmModel* R_LoadIQM(Bytes file, std::string_view name, int64_t& dataSize) {
+const iqmModel_t* R_LoadIQM(Bytes file, std::string_view name, int64_t& dataSize) {
     IqmFile iqm(file, name);
     if (!iqm.checkHeader() || !iqm.checkMeshes() || !iqm.checkSkeleton()) return nullptr;
     dataSize += iqm.blockSize();

@@ -233,10 +233,10 @@ private:
         for (int32_t i = 0; i < count; ++i) {
             parsed.normals.push_back(verts.vec3());
             parsed.texCoords.push_back(verts.read<TexCoord>());
-            const int32_t weightCount = verts.i32();
-            if (verts.overran() || weightCount < 0 || !take(VERTEX_SIZE + WEIGHT_SIZE * weightCount)) return false;
-            parsed.weightRanges.emplace_back(std::ssize(weights_), weightCount);
-            for (int32_t w = 0; w < weightCount; ++w) {
+            const int32_t numWeights = verts.i32();
+            if (verts.overran() || numWeights < 0 || !take(VERTEX_SIZE + WEIGHT_SIZE * numWeights)) return false;
+            parsed.weightRanges.emplace_back(std::ssize(weights_), numWeights);
+            for (int32_t w = 0; w < numWeights; ++w) {
                 const MdrWeight weight = verts.read<MdrWeight>();
                 if (verts.overran() || !IsIndex(weight.boneIndex, header_.numBones)) return false;
                 weights_.push_back(weight);

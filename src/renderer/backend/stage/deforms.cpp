@@ -43,7 +43,7 @@ void DeformByBulge(const vertexDeform_t& deform) {
     const double now = backEnd.scene.time * 0.001 * deform.bulgeSpeed;
     MoveAlongNormals([&](int i) {
         const double radians = tess.texCoords[TEXCOORDS_TEXTURE][i][0] * deform.bulgeWidth + now;
-        return RB_SampleWave(waveformTables.sine, radians / (2 * std::numbers::pi)) * deform.bulgeHeight;
+        return RB_SampleWave(waveformTables.waveSin, radians / (2 * std::numbers::pi)) * deform.bulgeHeight;
     });
 }
 

@@ -102,7 +102,7 @@ void Generate(Coordinates& coords, const stageTexture_t& texture) {
 
 void Stir(Coordinates& coords, const shaderWave_t& wave) {
     const auto ripple = [now = RB_WaveTurns(wave), amplitude = wave.amplitude](float place) {
-        return RB_SampleWave(waveformTables.sine, place / TURBULENCE_LENGTH + now) * amplitude;
+        return RB_SampleWave(waveformTables.waveSin, place / TURBULENCE_LENGTH + now) * amplitude;
     };
     coords.change([&](float s, float t, Vec3 at) { return TexCoord{s + ripple(at.x + at.z), t + ripple(at.y)}; });
 }
@@ -124,9 +124,9 @@ void Stretch(Coordinates& coords, float size) {
 
 void Rotate(Coordinates& coords, float degreesPerSecond) {
     const auto step =
-        static_cast<uint64_t>(SaturatingCast<int64_t>(-degreesPerSecond * tess.shaderTime * WAVEFORM_TABLE_SIZE / 360));
-    const float sine = waveformTables.sine[step % WAVEFORM_TABLE_SIZE];
-    const float cosine = waveformTables.sine[(step + WAVEFORM_TABLE_SIZE / 4) % WAVEFORM_TABLE_SIZE];
+        static_cast<uint64_t>(SaturatingCast<int64_t>(-degreesPerSecond * tess.shaderTime * WAVE_TABLE_SIZE / 360));
+    const float sine = waveformTables.waveSin[step % WAVE_TABLE_SIZE];
+    const float cosine = waveformTables.waveSin[(step + WAVE_TABLE_SIZE / 4) % WAVE_TABLE_SIZE];
     coords.transform({{{cosine, sine}, {-sine, cosine}}}, {0.5f + sine / 2 - cosine / 2, 0.5f - sine / 2 - cosine / 2});
 }
 

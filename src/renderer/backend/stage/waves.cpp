@@ -52,11 +52,11 @@ float BlendLattice(std::span<const LatticePlace, Count> places, uint32_t hash) {
 
 const WaveformTable& TableForFunc(waveFunc_t func) {
     switch (func) {
-        case WAVE_SIN: return waveformTables.sine;
-        case WAVE_SQUARE: return waveformTables.square;
-        case WAVE_TRIANGLE: return waveformTables.triangle;
-        case WAVE_SAWTOOTH: return waveformTables.sawtooth;
-        case WAVE_INVERSE_SAWTOOTH: return waveformTables.inverseSawtooth;
+        case WAVE_SIN: return waveformTables.waveSin;
+        case WAVE_SQUARE: return waveformTables.waveSquare;
+        case WAVE_TRIANGLE: return waveformTables.waveTriangle;
+        case WAVE_SAWTOOTH: return waveformTables.waveSawtooth;
+        case WAVE_INVERSE_SAWTOOTH: return waveformTables.waveInverseSawtooth;
         case WAVE_NONE:
         case WAVE_NOISE: break;
     }

@@ -10,7 +10,7 @@ const WaveformTable& TableForFunc(waveFunc_t func);
 
 /// The table's value after `turns` periods, which may be any number.
 inline float RB_SampleWave(const WaveformTable& table, double turns) {
-    return table[SaturatingCast<int64_t>(turns * WAVEFORM_TABLE_SIZE) & (WAVEFORM_TABLE_SIZE - 1)];
+    return table[SaturatingCast<int64_t>(turns * WAVE_TABLE_SIZE) & (WAVE_TABLE_SIZE - 1)];
 }
 
 /// How many periods the wave has run through by the batch's time.
