@@ -17,7 +17,7 @@ constexpr uint32_t ZONEID = 0x1D4A11;
 constexpr uint32_t SENTINEL_ID = 0xFFE2B5EF;
 constexpr uint8_t FREED_FILL = 0xAA;
 constexpr int32_t MIN_BLOCK_SIZE = 56;
-constexpr int32_t MIN_FRAGMENT = 64;
+constexpr int32_t minfragment = 64;
 constexpr int64_t MEGABYTE = 1 << 20;
 constexpr int64_t SMALL_ZONE_SIZE = MEGABYTE / 2;
 constexpr int64_t SEGMENT_GRANULE = 2 * MEGABYTE;
@@ -70,7 +70,7 @@ public:
         const int32_t size = padded > MIN_BLOCK_SIZE ? padded : MIN_BLOCK_SIZE;
 
         Block* const block = takeFreeBlock(size);
-        if (block->size - size >= MIN_FRAGMENT) split(*block, size);
+        if (block->size - size >= minfragment) split(*block, size);
         block->tag = tag;
         block->trailer() = ZONEID;
         Unpoison(block->data(), request);
