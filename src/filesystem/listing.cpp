@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "base/wildcard.h"
@@ -19,6 +20,15 @@ namespace {
 constexpr int LISTED_LEVELS = 2;
 
 ListFilter fsListFilter = nullptr;
+
+/// FNV-1a of the name in lower case, so that names that differ only in case meet.
+uint32_t HashNoCase(std::string_view name) {
+    constexpr uint32_t FNV_OFFSET = 2166136261U;
+    constexpr uint32_t FNV_PRIME = 16777619U;
+    uint32_t hash = FNV_OFFSET;
+    for (const char c : name) hash = (hash ^ static_cast<uint8_t>(ToLower(c))) * FNV_PRIME;
+    return hash;
+}
 
 int CountSeparators(std::string_view path) { return static_cast<int>(std::ranges::count_if(path, IsPathSeparator)); }
 
@@ -81,9 +91,29 @@ private:
 
     void FS_AddUniqueName(std::string_view name) {
         if (names_.size() == MAX_LISTED_FILES) return;
-        std::string lowered(name);
-        std::ranges::transform(lowered, lowered.begin(), ToLower);
-        if (seen_.insert(std::move(lowered)).second) names_.emplace_back(name);
+        if (4 * (names_.size() + 1) > 3 * seen_.size()) growSeen();
+        const uint32_t hash = HashNoCase(name);
+        for (std::size_t i = hash;; ++i) {
+            Seen& slot = seen_[i & (seen_.size() - 1)];
+            if (slot.index == NOT_SEEN) {
+                slot = {hash, static_cast<uint32_t>(names_.size())};
+                names_.emplace_back(name);
+                return;
+            }
+            if (slot.hash == hash && EqualsNoCase(names_[slot.index], name)) return;
+        }
+    }
+
+    /// Keeps the table at most three quarters full, so that a search meets a free slot soon.
+    void growSeen() {
+        constexpr std::size_t FIRST_SIZE = 64;
+        const std::vector<Seen> old = std::exchange(seen_, std::vector<Seen>(std::max(FIRST_SIZE, 2 * seen_.size())));
+        for (const Seen& slot : old) {
+            if (slot.index == NOT_SEEN) continue;
+            std::size_t i = slot.hash;
+            while (seen_[i & (seen_.size() - 1)].index != NOT_SEEN) ++i;
+            seen_[i & (seen_.size() - 1)] = slot;
+        }
     }
 
     std::string_view directory_;
@@ -92,7 +122,14 @@ private:
     bool extensionHasWildcard_;
     int maxSeparators_;
     FileList names_;
-    std::unordered_set<std::string> seen_;
+
+    /// The names listed so far, by a hash of their lower case: open addressing, a power of two in size.
+    static constexpr uint32_t NOT_SEEN = UINT32_MAX;
+    struct Seen {
+        uint32_t hash = 0;
+        uint32_t index = NOT_SEEN;  // Into `names_`.
+    };
+    std::vector<Seen> seen_;
 };
 
 }  // namespace

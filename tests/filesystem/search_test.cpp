@@ -374,6 +374,20 @@ TEST_F(Listings, ServeTheConsole) {
     EXPECT_THAT(FS_ListFilesInDir("maps", "bsp"), ElementsAre("x.aas", "loose.bsp"));
 }
 
+TEST_F(Listings, KeepTheFirstOfManyNamesThatDifferInCase) {
+    std::vector<ArchiveEntry> entries;
+    FileList expected;
+    for (int i = 0; i < 3000; ++i) {
+        entries.push_back({Formatted<32>("maps/n%i.bsp", i).c_str()});
+        expected.push_back(Formatted<32>("n%i.bsp", i).c_str());
+        if (i % 7 == 0) disk.write(Formatted<64>("base/main/maps/N%i.BSP", i), "");
+    }
+    installArchive("base/main/b.pk3", entries);
+    coldStart();
+    expected.insert(expected.end(), {"x.bsp", "sub/y.bsp", "loose.bsp"});
+    EXPECT_EQ(FS_ListFilesInDir("maps", "bsp"), expected);
+}
+
 TEST_F(Listings, FillAModulesBufferWithWholeNames) {
     for (const auto& [size, count] : {std::pair{0, 0}, {1, 0}, {7, 0}, {8, 1}, {17, 1}, {18, 2}, {99, 3}}) {
         std::vector<char> buffer(size, '#');
