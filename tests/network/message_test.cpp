@@ -404,6 +404,49 @@ TEST_F(DeltaTest, ChainsOfRandomChangesComeBack) {
     }
 }
 
+TEST_F(DeltaTest, ACacheOfDeltasWritesJustWhatCodingThemAgainWrites) {
+    std::mt19937 random(9);
+    constexpr int COUNT = 300;
+    std::vector<entityState_t> before(COUNT), after(COUNT);
+    for (int i = 0; i < COUNT; ++i) {
+        ChangeSomeFields(random, MutableBytesOf(before[i]), ENTITY_FIELDS);
+        after[i] = before[i];
+        if (i % 4 != 0) ChangeSomeFields(random, MutableBytesOf(after[i]), ENTITY_FIELDS);
+        before[i].number = after[i].number = 3 * i;
+    }
+    const entityState_t baseline{};
+    const auto baselineOf = [&](int32_t) { return &baseline; };
+    // Some entities leave, some arrive, and the others change or stay.
+    const auto list = [](const std::vector<entityState_t>& states, int skipped) {
+        std::vector<const entityState_t*> pointers;
+        for (int i = 0; i < COUNT; ++i) {
+            if (i % 10 != skipped) pointers.push_back(&states[i]);
+        }
+        return pointers;
+    };
+    const auto cache = std::make_unique<EntityDeltaCache>();
+    // Each copy of the old states is new to the cache, which soon runs out of room to remember them.
+    std::vector<std::vector<entityState_t>> copies(40, before);
+    const auto expectSame = [&](const std::vector<entityState_t>& known, uint32_t generation, int size) {
+        Message plain(size), cached(size);
+        MSG_WriteDeltaEntities(plain, list(known, 3), list(after, 7), baselineOf);
+        cache->use(generation);
+        MSG_WriteDeltaEntities(cached, list(known, 3), list(after, 7), baselineOf, cache.get());
+        EXPECT_EQ(BitsOf(cached), BitsOf(plain)) << size;
+        EXPECT_EQ(ToVector(cached.contents()), ToVector(plain.contents())) << size;
+        EXPECT_EQ(cached.overflowed, plain.overflowed) << size;
+        return plain.bitPos;
+    };
+
+    const int bits = expectSame(before, 1, MAX_MSGLEN);
+    for (const uint32_t generation : {1, 1, 2, 2}) expectSame(before, generation, MAX_MSGLEN);
+    for (int size = 1; size < bits / 8 + 3; size += 5) expectSame(before, 2, size);
+    // The same addresses hold other states once the generation moves on.
+    for (entityState_t& state : before) ChangeSomeFields(random, MutableBytesOf(state), ENTITY_FIELDS);
+    expectSame(before, 3, MAX_MSGLEN);
+    for (const auto& known : copies) expectSame(known, 4, MAX_MSGLEN);
+}
+
 TEST_F(DeltaTest, BadNumbersAndCountsAreDropErrors) {
     entityState_t entity{};
     playerState_t player{};

@@ -1,6 +1,7 @@
 // User commands, entity states and player states, each sent as its difference from one that the receiver knows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -24,9 +25,38 @@ void MSG_WriteDeltaEntity(msg_t& msg, const entityState_t* from, const entitySta
 
 using EntityStates = std::span<const entityState_t* const>;
 
+/// The coded changes from one entity state to another that a message took, so that the next message with the same
+/// two states copies the bits instead of coding them again. States are told apart by their addresses alone.
+class EntityDeltaCache {
+public:
+    /// Forgets every delta when `generation` differs from the last one given. The caller moves it on whenever any
+    /// state that it has named may change.
+    void use(uint32_t generation);
+
+    /// As `MSG_WriteDeltaEntity` with `force` false.
+    void write(msg_t& msg, const entityState_t& from, const entityState_t& to);
+
+private:
+    struct Delta {
+        const entityState_t* from = nullptr;
+        const entityState_t* to = nullptr;
+        int32_t firstBit = 0;  // In `coded_`.
+        int32_t bitCount = 0;
+    };
+
+    static constexpr int CODED_BYTES = 64 * 1024;
+
+    uint32_t generation_ = 0;
+    std::array<Delta, MAX_ENTITIES> deltas_{};  // By entity number.
+    std::array<uint8_t, CODED_BYTES> coded_{};
+    msg_t codedMsg_;
+};
+
 /// The changes between two lists that ascend by number, without an end marker. An unchanged entity costs nothing.
+/// With a cache, the states in `known` and `current` must be ones that it may remember.
 void MSG_WriteDeltaEntities(msg_t& msg, EntityStates known, EntityStates current,
-                            FunctionRef<const entityState_t*(int32_t number)> baselineOf);
+                            FunctionRef<const entityState_t*(int32_t number)> baselineOf,
+                            EntityDeltaCache* cache = nullptr);
 
 /// The caller has read `number`, in `ENTITY_NUMBER_BITS` bits. A removed entity comes back as `ENTITY_NONE`.
 /// `from` and `to` may be one record.

@@ -139,6 +139,23 @@ void MSG_WriteBitsRaw(msg_t& msg, int32_t value, int bits) {
     WritePlain(msg, BytesOf(value).first(width / 8));
 }
 
+bool MSG_WriteCodedBits(msg_t& msg, const msg_t& source, int firstBit, int bitCount) {
+    // As in a coded write, the byte that the next bit would go into must fit too.
+    if (msg.overflowed || msg.byteMode || msg.bitPos + bitCount >= msg.maxBits) return false;
+    constexpr int CHUNK_BITS = 32;
+    for (int copied = 0; copied < bitCount; copied += CHUNK_BITS) {
+        const int from = firstBit + copied;
+        const int width = std::min(CHUNK_BITS, bitCount - copied);
+        const uint64_t bits = LowBits(LoadWindow(source, from >> 3) >> (from & 7), width);
+        const int index = msg.bitPos >> 3;
+        const int bitsBefore = msg.bitPos & 7;
+        StoreWindow(msg, index, bits << bitsBefore | LowBits(msg.data[index], bitsBefore));
+        msg.bitPos += width;
+    }
+    msg.curSize = (msg.bitPos >> 3) + 1;
+    return true;
+}
+
 int32_t MSG_ReadBits(msg_t& msg, int bits) {
     if (msg.bitPos >= msg.maxBits) return 0;
     const int width = std::abs(bits);

@@ -57,6 +57,10 @@ void MSG_WriteBits(msg_t& msg, int32_t value, int bits);
 /// The same for a width that is known to be good.
 void MSG_WriteBitsRaw(msg_t& msg, int32_t value, int bits);
 
+/// Appends `bitCount` bits of what `source` holds in bit mode from `firstBit` on, as they lie there, which is what
+/// writing their values again would give. False, with nothing written, when they would not all fit.
+bool MSG_WriteCodedBits(msg_t& msg, const msg_t& source, int firstBit, int bitCount);
+
 /// A negative width extends the sign, as byte mode always does for 16 bits. Bits past the end read as 0.
 int32_t MSG_ReadBits(msg_t& msg, int bits);
 

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "network/message/delta.h"
 #include "network/message/delta_fields.h"
+#include "network/message/static_huffman.h"
 
 namespace {
 
@@ -211,8 +212,39 @@ void MSG_WriteDeltaEntity(msg_t& msg, const entityState_t* from, const entitySta
     if (MSG_WriteFlag(msg, changed)) WriteFields(msg, ENTITY_FORMAT, BytesOf(base), BytesOf(*to));
 }
 
+void EntityDeltaCache::use(uint32_t generation) {
+    if (generation == generation_ && codedMsg_.data) return;
+    generation_ = generation;
+    deltas_.fill({});
+    MSG_InitBitMode(codedMsg_, coded_);
+}
+
+void EntityDeltaCache::write(msg_t& msg, const entityState_t& from, const entityState_t& to) {
+    if (HaveSameFields(from, to)) return;
+    MSG_WriteBits(msg, to.number, ENTITY_NUMBER_BITS);
+    MSG_WriteFlag(msg, false);
+    MSG_WriteFlag(msg, true);
+    if (msg.overflowed) return;  // Nothing more is written.
+
+    Delta& delta = deltas_[to.number];
+    if (delta.from != &from || delta.to != &to) {
+        // The most that the fields can take: the count, and for each field three flags and four coded bytes.
+        constexpr int MOST_BITS = HUFF_MAX_CODE_BITS + std::ssize(ENTITY_FIELDS) * (3 + 4 * HUFF_MAX_CODE_BITS);
+        if (codedMsg_.maxBits - codedMsg_.bitPos <= MOST_BITS) {
+            return WriteFields(msg, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
+        }
+        const int firstBit = codedMsg_.bitPos;
+        WriteFields(codedMsg_, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
+        delta = {&from, &to, firstBit, codedMsg_.bitPos - firstBit};
+    }
+    // When they do not fit, coding them again runs out of room just where writing the values one by one does.
+    if (!MSG_WriteCodedBits(msg, codedMsg_, delta.firstBit, delta.bitCount)) {
+        WriteFields(msg, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
+    }
+}
+
 void MSG_WriteDeltaEntities(msg_t& msg, EntityStates known, EntityStates current,
-                            FunctionRef<const entityState_t*(int32_t number)> baselineOf) {
+                            FunctionRef<const entityState_t*(int32_t number)> baselineOf, EntityDeltaCache* cache) {
     auto old = known.begin();
     const auto removeBelow = [&](int32_t number) {
         for (; old != known.end() && (*old)->number < number; ++old) MSG_WriteDeltaEntity(msg, *old, nullptr, true);
@@ -220,7 +252,11 @@ void MSG_WriteDeltaEntities(msg_t& msg, EntityStates known, EntityStates current
     for (const entityState_t* state : current) {
         removeBelow(state->number);
         if (old != known.end() && (*old)->number == state->number) {
-            MSG_WriteDeltaEntity(msg, *old++, state, false);
+            if (cache) {
+                cache->write(msg, **old++, *state);
+            } else {
+                MSG_WriteDeltaEntity(msg, *old++, state, false);
+            }
         } else {
             MSG_WriteDeltaEntity(msg, baselineOf(state->number), state, true);
         }

@@ -6,12 +6,16 @@
 #include "server/clients/channel.h"
 #include "server/pacing.h"
 #include "server/variables.h"
+#include "server/world/snapshot_store.h"
 #include "server/world/visibility.h"
 
 namespace {
 
 /// A little less than the client keeps, since it may have received newer snapshots meanwhile.
 constexpr int32_t MAX_DELTA_AGE = PACKET_BACKUP - 4;
+
+/// Most clients know the same frame, and take the same deltas from it.
+EntityDeltaCache deltaCache;
 
 EntityStates EntitiesOf(const svClientFrame_t* frame) {
     return frame ? EntityStates(frame->entities).first(frame->entityCount) : EntityStates();
@@ -49,8 +53,10 @@ void WriteSnapshot(msg_t& msg, const svClient_t& client) {
 
     if (client.isConnected()) {
         MSG_WriteDeltaPlayerState(msg, base ? &base->playerState : nullptr, frame.playerState);
-        MSG_WriteDeltaEntities(msg, EntitiesOf(base), EntitiesOf(&frame),
-                               [](int32_t number) { return &svLevel.entityInfo[number].baseline; });
+        deltaCache.use(SV_SnapshotStoreGeneration());
+        MSG_WriteDeltaEntities(
+            msg, EntitiesOf(base), EntitiesOf(&frame),
+            [](int32_t number) { return &svLevel.entityInfo[number].baseline; }, &deltaCache);
     } else {
         MSG_WriteDeltaPlayerState(msg, nullptr, {});
     }

@@ -12,6 +12,8 @@ namespace {
 /// Stamps count up from 0 in every pass.
 constexpr int32_t IN_NO_SNAPSHOT = -1;
 
+uint32_t storeGeneration = 0;
+
 using SendableStates = FixedVector<const entityState_t*, MAX_ENTITIES>;
 
 svFrameRecord_t& RecordOf(int32_t serial) { return svs.frameRecords[serial % FRAME_RECORD_COUNT]; }
@@ -46,6 +48,7 @@ svFrameRecord_t& RecordEntities() {
     const SendableStates states = ListSendableEntities();
     const auto count = static_cast<int32_t>(states.size());
     MakeRoom(count);
+    ++storeGeneration;
 
     svFrameRecord_t& record = RecordOf(svs.nextFrameSerial);
     record.serial = svs.nextFrameSerial++;
@@ -62,6 +65,7 @@ svFrameRecord_t& RecordEntities() {
 }  // namespace
 
 void SV_ResetSnapshotStore() {
+    ++storeGeneration;
     svs.frameRecords.fill({});
     svs.storeFree = svs.entityRingSize;
     svs.storeNextIndex = svs.nextFrameSerial = svs.frameSerialAtStart = svs.oldestFrameSerial = 0;
@@ -82,3 +86,5 @@ const svFrameRecord_t& SV_BeginSnapshot() {
     }
     return *svs.currentFrameRecord;
 }
+
+uint32_t SV_SnapshotStoreGeneration() { return storeGeneration; }
