@@ -9,6 +9,7 @@
 #include "server/fixtures/server_test.h"
 #include "server/fixtures/test_client.h"
 #include "server/world/sectors.h"
+#include "server/world/snapshot.h"
 
 namespace {
 
@@ -153,6 +154,47 @@ TEST_F(SnapshotTest, PortalsAddTheirViewsOnceEach) {
     game.entity(0).serverFlags = SVF_SELF_PORTAL2_VXE;
     game.entity(0).moduleState.origin2 = VAULT;
     EXPECT_THAT(seen(), ElementsAre(70, 75, 80, 90));
+}
+
+TEST_F(SnapshotTest, ViewersInOnePlaceSeeAlikeAndBetweenFramesSeeTheWorldAsItIsThen) {
+    TestClient bob(server, "10.0.0.2:27960");
+    bob.join();
+    game.player(1).origin = COURTYARD;
+    for (int32_t number = 100; number < 110; ++number) put(number, number % 2 == 0 ? COURTYARD : VAULT);
+    put(110, COURTYARD, SVF_ONECLIENT, 1);
+    const auto visible = [&] {
+        std::vector<int32_t> numbers;
+        for (int32_t number = 100; number < 110; ++number) {
+            if (IsVisible(COURTYARD, game.entity(number))) numbers.push_back(number);
+        }
+        return numbers;
+    };
+    const auto above = [](const ReceivedSnapshot& snapshot, int32_t first) {
+        std::vector<int32_t> numbers = snapshot.numbers();
+        std::erase_if(numbers, [&](int32_t number) { return number < first; });
+        return numbers;
+    };
+    std::vector<int32_t> withBobs = visible();
+    withBobs.push_back(110);
+    EXPECT_EQ(above(ann.nextSnapshot(), 100), visible());
+    EXPECT_EQ(above(bob.snapshots.rbegin()->second, 100), withBobs);
+
+    // A snapshot may leave outside the frame, with the entities' states of the frame but their places of now.
+    const auto sendNow = [&] {
+        SV_SendSnapshotNow(slot);
+        while (SV_SendNextPending(slot) >= 0) continue;
+        ann.receive();
+        return above(ann.snapshots.rbegin()->second, 100);
+    };
+    const std::vector<int32_t> before = visible();
+    put(101, COURTYARD);
+    put(102, VAULT);
+    EXPECT_NE(visible(), before);
+    EXPECT_EQ(sendNow(), visible());
+    for (const bool open : {true, false}) {
+        CM_AdjustAreaPortalState(AreaAt(COURTYARD), AreaAt(VAULT), open);
+        EXPECT_EQ(sendNow(), visible()) << open;
+    }
 }
 
 TEST_F(SnapshotTest, ABaseServesOnlyWhileBothEndsHaveIt) {

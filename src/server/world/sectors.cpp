@@ -26,6 +26,8 @@ constexpr int TREE_DEPTH = 4;
 constexpr int MAX_SECTOR_NODES = 64;
 constexpr int MAX_TOUCHED_LEAFS = 128;
 
+uint32_t placeChanges = 0;
+
 /// Movement stops a little short of what it hits, so boxes that far apart must still find each other.
 constexpr Vec3 LINK_MARGIN = Splat(1);
 
@@ -104,6 +106,7 @@ void RecordClusters(svEntity_t& info, std::span<const int32_t> leafs, int32_t la
 
 /// False when the box is outside the map.
 bool RecordPlace(svEntity_t& info, const Bounds& box) {
+    ++placeChanges;
     info.clusterCount = info.lastCluster = 0;
     info.area = info.area2 = -1;
     std::array<int32_t, MAX_TOUCHED_LEAFS> list;
@@ -148,6 +151,8 @@ void SV_ClearWorld() {
     nodes.fill({});
     nodeCount = 0;
 }
+
+uint32_t SV_PlaceChanges() { return placeChanges; }
 
 void SV_LinkEntity(gameEntity_t* entity) {
     svEntity_t& info = SV_SvEntityForGentity(entity);

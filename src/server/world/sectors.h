@@ -17,6 +17,10 @@ void SV_ClearWorld();
 void SV_LinkEntity(gameEntity_t* entity);
 void SV_UnlinkEntity(gameEntity_t* entity);
 
+/// Moves on whenever linking records an entity's clusters and areas anew, so that what was learnt from them can be
+/// forgotten.
+uint32_t SV_PlaceChanges();
+
 /// Lists the linked entities whose boxes touch `box`, and returns how many were written.
 int32_t SV_EntitiesInBox(const Bounds& box, std::span<int32_t> numbers);
 

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "server/clients/slots.h"
 #include "server/game/entities.h"
+#include "server/world/sectors.h"
 #include "server/world/snapshot_store.h"
 
 namespace {
@@ -28,13 +29,31 @@ struct Candidate {
     svEntity_t* info;
 };
 std::array<Candidate, MAX_ENTITIES> candidates;
+bool anyCandidateHasMask = false;
+
+/// What the map and the flags let one see from a viewpoint, the same for every viewer there but for the viewer's own
+/// flags and stamps. Viewers crowd into few clusters, and so share few of these.
+struct SharedView {
+    int32_t cluster;
+    int32_t area;
+    bool areaLinksItself;                               // Not so for no area, unless areas are ignored.
+    std::array<uint8_t, MAX_AREA_MASK_BYTES> areaMask;  // As the viewpoint fills it; it tells the portals' states.
+    FixedVector<int16_t, MAX_ENTITIES> sentOrSeen;      // Indexes of the candidates, ascending.
+};
+constexpr int MAX_SHARED_VIEWS = 16;
+std::array<SharedView, MAX_SHARED_VIEWS> sharedViews;
+int sharedViewCount = 0;
+uint32_t sharedViewsPlaces = 0;  // `SV_PlaceChanges` when they were made.
 
 void GatherCandidates(const svFrameRecord_t& record) {
+    anyCandidateHasMask = false;
     for (int32_t index = 0; index < record.entityCount; ++index) {
         const int32_t number = record.visibleEntityList[index]->number;
         const gameEntity_t& entity = SV_GameEntityByNum(number);
         candidates[index] = {entity.serverFlags, entity.targetClient, &svLevel.entityInfo[number]};
+        anyCandidateHasMask |= (entity.serverFlags & SVF_CLIENTMASK) != 0;
     }
+    sharedViewCount = 0;
 }
 
 bool IsMeantFor(const Candidate& entity, int32_t viewer) {
@@ -51,10 +70,12 @@ public:
     explicit Viewpoint(Vec3 origin) {
         const int32_t leaf = CM_LeafAtPoint(origin);
         area_ = CM_LeafArea(leaf);
-        visibleClusters_ = CM_ClusterVisRow(CM_LeafCluster(leaf));
+        cluster_ = CM_LeafCluster(leaf);
+        visibleClusters_ = CM_ClusterVisRow(cluster_);
     }
 
     int32_t area() const { return area_; }
+    int32_t cluster() const { return cluster_; }
 
     /// A door lies in two areas.
     bool sees(const svEntity_t& info) const {
@@ -75,8 +96,39 @@ private:
     }
 
     int32_t area_;
+    int32_t cluster_;
     Bytes visibleClusters_;
 };
+
+/// Null when too many viewpoints are in use. `areaMask` is what the viewpoint filled.
+const SharedView* FindSharedView(const Viewpoint& viewpoint, Bytes areaMask, const svFrameRecord_t& record) {
+    if (SV_PlaceChanges() != sharedViewsPlaces) {
+        sharedViewCount = 0;
+        sharedViewsPlaces = SV_PlaceChanges();
+    }
+    const auto matches = [&](const SharedView& view) {
+        return view.cluster == viewpoint.cluster() && view.area == viewpoint.area() &&
+               view.areaLinksItself == CM_AreasLinked(viewpoint.area(), viewpoint.area()) &&
+               std::ranges::equal(Bytes(view.areaMask).first(areaMask.size()), areaMask);
+    };
+    const auto views = std::span(sharedViews).first(sharedViewCount);
+    if (const auto found = std::ranges::find_if(views, matches); found != views.end()) return &*found;
+    if (sharedViewCount == MAX_SHARED_VIEWS) return nullptr;
+
+    SharedView& view = sharedViews[sharedViewCount++];
+    view.cluster = viewpoint.cluster();
+    view.area = viewpoint.area();
+    view.areaLinksItself = CM_AreasLinked(viewpoint.area(), viewpoint.area());
+    std::ranges::copy(areaMask, view.areaMask.begin());
+    view.sentOrSeen.clear();
+    for (int32_t index = 0; index < record.entityCount; ++index) {
+        const Candidate& entity = candidates[index];
+        if (entity.serverFlags & SVF_SENDALWAYS || viewpoint.sees(*entity.info)) {
+            view.sentOrSeen.push_back(static_cast<int16_t>(index));
+        }
+    }
+    return &view;
+}
 
 /// A portal's `generic1` is its range, or 0 for any.
 bool IsInRange(const entityState_t& portal, Vec3 origin) {
@@ -93,19 +145,32 @@ void SV_AddVisibleEntities(Vec3 origin, svClientFrame_t& frame, snapshotEntityLi
 
     const svFrameRecord_t& record = *svs.currentFrameRecord;
     const int32_t viewer = frame.playerState.clientNum;
-    for (int32_t index = 0; index < record.entityCount; ++index) {
+    const auto add = [&](int32_t index) {
         const Candidate& entity = candidates[index];
         svEntity_t& info = *entity.info;
-        if (!IsMeantFor(entity, viewer) || info.snapshotStamp == svLevel.snapshotStamp) continue;
-        const bool isSentAlways = entity.serverFlags & SVF_SENDALWAYS;
-        if (!isSentAlways && !viewpoint.sees(info)) continue;
-
         info.snapshotStamp = svLevel.snapshotStamp;
         if (!list.indexes.full()) list.indexes.push_back(index);
         const entityState_t& state = *record.visibleEntityList[index];
+        const bool isSentAlways = entity.serverFlags & SVF_SENDALWAYS;
         if (entity.serverFlags & SVF_VIEWPORTAL && !isSentAlways && !inPortal && IsInRange(state, origin)) {
             list.portalSeen = true;
             SV_AddVisibleEntities(state.origin2, frame, list, false);
+        }
+    };
+    // A mask that this viewer cannot have is an error whether the entity is in view or not.
+    const bool mayShare = viewer < CLIENT_MASK_BITS || !anyCandidateHasMask;
+    const SharedView* shared =
+        mayShare ? FindSharedView(viewpoint, Bytes(frame.areaMask).first(frame.areaByteCount), record) : nullptr;
+    if (shared) {
+        for (const int32_t index : shared->sentOrSeen) {
+            const Candidate& entity = candidates[index];
+            if (IsMeantFor(entity, viewer) && entity.info->snapshotStamp != svLevel.snapshotStamp) add(index);
+        }
+    } else {
+        for (int32_t index = 0; index < record.entityCount; ++index) {
+            const Candidate& entity = candidates[index];
+            if (!IsMeantFor(entity, viewer) || entity.info->snapshotStamp == svLevel.snapshotStamp) continue;
+            if (entity.serverFlags & SVF_SENDALWAYS || viewpoint.sees(*entity.info)) add(index);
         }
     }
 
