@@ -41,7 +41,7 @@ private:
         const entityState_t* from = nullptr;
         const entityState_t* to = nullptr;
         int32_t firstBit = 0;  // In `coded_`.
-        int32_t bitCount = 0;
+        int32_t bitCount = 0;  // None when the two have the same fields.
     };
 
     static constexpr int CODED_BYTES = 64 * 1024;

@@ -220,25 +220,28 @@ void EntityDeltaCache::use(uint32_t generation) {
 }
 
 void EntityDeltaCache::write(msg_t& msg, const entityState_t& from, const entityState_t& to) {
-    if (HaveSameFields(from, to)) return;
+    Delta& delta = deltas_[to.number];
+    if (delta.from != &from || delta.to != &to) {
+        if (HaveSameFields(from, to)) {
+            delta = {&from, &to, 0, 0};
+            return;
+        }
+        // The most that the fields can take: the count, and for each field three flags and four coded bytes.
+        constexpr int MOST_BITS = HUFF_MAX_CODE_BITS + std::ssize(ENTITY_FIELDS) * (3 + 4 * HUFF_MAX_CODE_BITS);
+        const bool hasRoom = codedMsg_.maxBits - codedMsg_.bitPos > MOST_BITS;
+        const int firstBit = codedMsg_.bitPos;
+        if (hasRoom) WriteFields(codedMsg_, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
+        delta = {hasRoom ? &from : nullptr, &to, firstBit, codedMsg_.bitPos - firstBit};
+    } else if (delta.bitCount == 0) {
+        return;  // Unchanged.
+    }
+
     MSG_WriteBits(msg, to.number, ENTITY_NUMBER_BITS);
     MSG_WriteFlag(msg, false);
     MSG_WriteFlag(msg, true);
     if (msg.overflowed) return;  // Nothing more is written.
-
-    Delta& delta = deltas_[to.number];
-    if (delta.from != &from || delta.to != &to) {
-        // The most that the fields can take: the count, and for each field three flags and four coded bytes.
-        constexpr int MOST_BITS = HUFF_MAX_CODE_BITS + std::ssize(ENTITY_FIELDS) * (3 + 4 * HUFF_MAX_CODE_BITS);
-        if (codedMsg_.maxBits - codedMsg_.bitPos <= MOST_BITS) {
-            return WriteFields(msg, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
-        }
-        const int firstBit = codedMsg_.bitPos;
-        WriteFields(codedMsg_, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
-        delta = {&from, &to, firstBit, codedMsg_.bitPos - firstBit};
-    }
     // When they do not fit, coding them again runs out of room just where writing the values one by one does.
-    if (!MSG_WriteCodedBits(msg, codedMsg_, delta.firstBit, delta.bitCount)) {
+    if (delta.from != &from || !MSG_WriteCodedBits(msg, codedMsg_, delta.firstBit, delta.bitCount)) {
         WriteFields(msg, ENTITY_FORMAT, BytesOf(from), BytesOf(to));
     }
 }
