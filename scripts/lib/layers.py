@@ -21,8 +21,12 @@ LAYERS = [
 ]
 RANK = {folder: row for row, folders in enumerate(LAYERS) for folder in folders}
 
-# The platform's implementations print and allocate through core.
-UPWARD_ALLOWED = {("platform", "core")}
+# The platform's implementations print and allocate through core; of its headers, only the clipboard's hands back a
+# zone block.
+def may_include_upward(relative: str, target: str) -> bool:
+    is_implementation = relative.startswith("platform/") and relative.endswith(".cpp")
+    return target == "core" and (is_implementation or relative == "platform/clipboard.h")
+
 
 # Only these see the operating system.
 SYSTEM_FOLDERS = ("platform/win32/", "platform/posix/", "sound/win32/")
@@ -55,7 +59,7 @@ def breaches(source: pathlib.Path):
             target = header.split("/")[0]
             if target == folder or target not in RANK or folder not in RANK:
                 continue
-            if RANK[target] <= RANK[folder] and (folder, target) not in UPWARD_ALLOWED:
+            if RANK[target] <= RANK[folder] and not may_include_upward(relative, target):
                 yield f"{where}: {folder}/ may not include {header}"
 
 
