@@ -1,4 +1,5 @@
-"""Checks the engine's include graph against its layers, and where system headers and `_WIN32` may appear.
+"""Checks the engine's include graph against its layers, what the sample's modules include, and where system headers
+and `_WIN32` may appear.
 
 Usage: layers.py ROOT. Prints each breach as `file:line: why` and exits 1 when there is any.
 """
@@ -63,8 +64,20 @@ def breaches(source: pathlib.Path):
                 yield f"{where}: {folder}/ may not include {header}"
 
 
+def module_breaches(root: pathlib.Path):
+    """The sample's modules run inside the engine, and see of it only what crosses the boundary."""
+    for path in sorted((root / "sample/modules").rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if match and match.group(1) == '"' and match.group(2).split("/")[0] in set(RANK) - {"api", "base"}:
+                yield f"{path.relative_to(root).as_posix()}:{number}: a module may not include {match.group(2)}"
+
+
 def main() -> int:
-    found = list(breaches(pathlib.Path(sys.argv[1]) / "src"))
+    root = pathlib.Path(sys.argv[1])
+    found = [*breaches(root / "src"), *module_breaches(root)]
     for breach in found:
         print(breach)
     return 1 if found else 0
