@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,10 +86,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 
-/// The first row of the table whose `name` is this one, ignoring case; null when there is none.
+/// The first row of the table whose `name` is this one, ignoring case; null when there is none. The row is as
+/// constant as the table.
 template <typename Table>
-auto FindNamed(const Table& table, std::string_view name) -> decltype(&table[0]) {
-    for (const auto& row : table) {
+auto FindNamed(Table&& table, std::string_view name) -> decltype(&*std::begin(table)) {
+    for (auto& row : table) {
         if (EqualsNoCase(row.name, name)) return &row;
     }
     return nullptr;

@@ -14,11 +14,7 @@ namespace {
 void BotReleaseInitialChats(bot_chat_state_t& state) { state.initialChats.reset(); }
 
 ChatType* FindType(const bot_chat_state_t& state, std::string_view name) {
-    if (!state.initialChats) return nullptr;
-    for (ChatType& type : *state.initialChats) {
-        if (EqualsNoCase(type.name, name)) return &type;
-    }
-    return nullptr;
+    return state.initialChats ? FindNamed(*state.initialChats, name) : nullptr;
 }
 
 const ChatLine* BotPickInitialChatMessage(const bot_chat_state_t& state, std::string_view typeName) {
