@@ -96,7 +96,11 @@ def iqm_models():
     header = bytes(16) + struct.pack("<27I", 2, size, 0, len(text), 124, 1, 124 + len(text), len(arrays), 3, ofs_arrays,
                                      1, ofs_triangles, 0, 2, ofs_joints, 2, ofs_poses, 0, 0, 2, 4, ofs_frames, ofs_bounds,
                                      0, 0, 0, 0)
-    yield header + body
+    whole = header + body
+    yield whole
+    # An array whose size times the vertex count overflows.
+    yield whole[:48] + struct.pack("<I", 0xFFFD0003) + whole[52 : ofs_arrays + 12] + struct.pack("<I", 0xBF800000) \
+        + whole[ofs_arrays + 16 :]
 
 
 def image_files():

@@ -308,6 +308,9 @@ TEST_F(SkeletalTest, DamagedIqmFilesAreRefused) {
         EXPECT_EQ(complaint("x.iqm", file), expected) << offset << ' ' << value;
     }
     EXPECT_EQ(complaint("x.iqm", arm.substr(0, 123)), COULD_NOT);
+    // An array's size times the vertex count would overflow.
+    EXPECT_EQ(complaint("x.iqm", Patched(Patched(arm, 48, uint32_t{0xFFFD0003}), ARRAYS + 12, uint32_t{0xBF800000})),
+              COULD_NOT);
     EXPECT_EQ(complaint("x.iqm", Patched(Patched(arm, MESH, uint32_t{26}), MESH + 12, uint32_t{1000})),
               "^3R_LoadIQM: x.iqm has more than 999 verts on a surface (1000).\n" + std::string(COULD_NOT));
 }

@@ -222,9 +222,11 @@ private:
         if (header_.num_vertexarrays == 0 || !arrays) return false;
         std::array<std::optional<ByteReader>, IQM_ARRAY_TYPES_READ> found{};
         for (const StoredArray& array : ReadAll<StoredArray>(*arrays)) {
+            // The size comes first, so that the array's length is known to fit.
+            if (array.size < 1 || array.size > 4 || array.offset == 0) return false;
             const int64_t bytes = int64_t{array.size} * header_.num_vertexes * ComponentBytes(array.format);
             const ByteReader contents = data_.slice(array.offset, bytes);
-            if (array.size < 1 || array.size > 4 || bytes < 1 || array.offset == 0 || contents.overran()) return false;
+            if (bytes < 1 || contents.overran()) return false;
             if (array.type >= IQM_ARRAY_TYPES_READ) continue;
             const ArrayRule& rule = ARRAY_RULES[array.type];
             if ((array.format != rule.format && array.format != rule.otherFormat) || array.size != rule.size) {
