@@ -75,6 +75,12 @@ FixedString<64> Com_TruncateMiddle(std::string_view text);
 /// -1, 0 or 1, over unsigned bytes folded to lower case.
 int Zx_strCompareNoCase(std::string_view a, std::string_view b);
 
+/// Orders texts as `Zx_strCompareNoCase` does, for sorting and for the keys of ordered containers.
+struct LessNoCase {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return Zx_strCompareNoCase(a, b) < 0; }
+};
+
 /// -1, 0 or 1, over at most `count` signed bytes folded to upper case. Modules see both orders.
 int Zx_strnCompareNoCase(std::string_view a, std::string_view b, std::size_t count);
 

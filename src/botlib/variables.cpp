@@ -7,12 +7,7 @@
 
 namespace {
 
-struct NameOrder {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return Zx_strCompareNoCase(a, b) < 0; }
-};
-
-std::map<std::string, BotVariable, NameOrder> variables;
+std::map<std::string, BotVariable, LessNoCase> variables;
 
 BotVariable* Find(std::string_view name) {
     const auto found = variables.find(name);

@@ -101,8 +101,6 @@ void R_LoadShaderScripts(const FileList& fileNames, bool extended, std::vector<S
     }
 }
 
-bool IsBefore(std::string_view a, std::string_view b) { return Zx_strCompareNoCase(a, b) < 0; }
-
 }  // namespace
 
 void R_ScanShaderScripts() {
@@ -116,11 +114,11 @@ void R_ScanShaderScripts() {
     std::vector<ShaderDefinition> found;
     R_LoadShaderScripts(extended, true, found);
     R_LoadShaderScripts(ordinary, false, found);
-    std::ranges::stable_sort(found, IsBefore, &ShaderDefinition::name);
+    std::ranges::stable_sort(found, LessNoCase{}, &ShaderDefinition::name);
     definitions = R_HunkCopy(std::span(found));
 }
 
 const ShaderDefinition* R_FindShaderDefinition(std::string_view name) {
-    const auto first = std::ranges::lower_bound(definitions, name, IsBefore, &ShaderDefinition::name);
+    const auto first = std::ranges::lower_bound(definitions, name, LessNoCase{}, &ShaderDefinition::name);
     return first != definitions.end() && EqualsNoCase(first->name, name) ? &*first : nullptr;
 }
