@@ -17,9 +17,6 @@ namespace {
 /// Leaves room for the checksum and the extension of a local name.
 constexpr std::size_t MAX_REFERENCED_NAME = MAX_OSPATH - sizeof(".00000000.pk3");
 
-/// Separates the names of the download list.
-constexpr char LIST_SEPARATOR = '@';
-
 /// Always of one length.
 std::vector<int32_t> fsRefSums;
 std::vector<std::string> fsRefNames;
@@ -27,7 +24,7 @@ std::vector<std::string> fsRefNames;
 bool NeedsDownload(std::string_view name, int32_t sum) {
     if (FS_IsNumberedPak(name, BASE_GAME, BASE_GAME_PAKS)) return false;
     if (FS_IsNumberedPak(name, EXPANSION_GAME, EXPANSION_GAME_PAKS)) return false;
-    if (FS_HasTraversal(name) || Contains(name, LIST_SEPARATOR)) {
+    if (FS_HasTraversal(name) || Contains(name, DOWNLOAD_LIST_SEPARATOR)) {
         Com_Print("WARNING: Invalid download name %s\n", name);
         return false;
     }
@@ -41,7 +38,7 @@ std::string ListEntry(const std::string& name, int32_t sum, bool downloadForm) {
     if (!downloadForm) return remote + (isNameTaken ? " (local file exists with wrong checksum)\n" : "\n");
 
     const std::string local = isNameTaken ? std::string(Formatted<MAX_OSPATH>("%s.%08x.pk3", name, sum)) : remote;
-    return LIST_SEPARATOR + remote + LIST_SEPARATOR + local;
+    return DOWNLOAD_LIST_SEPARATOR + remote + DOWNLOAD_LIST_SEPARATOR + local;
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ struct [[nodiscard]] PureSuspension {
 /// The proof of which archives were used, for the "cp" command; cut with a warning at `maxLength` characters.
 std::string FS_PureValidationList(std::size_t maxLength);
 
+/// Comes before each name of the download form below.
+constexpr char DOWNLOAD_LIST_SEPARATOR = '@';
+
 /// Lists the referenced archives that are not here: as "@remote@local" pairs, or as lines for the user.
 /// False when there are none.
 bool FS_MissingReferencedPaks(std::span<char> list, bool downloadForm);

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr char LIST_SEPARATOR = '@';
-
 struct MissingArchive {
     FixedString<MAX_OSPATH> remoteName;
     FixedString<MAX_OSPATH> localName;
@@ -46,12 +44,12 @@ bool IsArchivePath(std::string_view path) {
 std::optional<MissingArchive> TakeFromList() {
     while (true) {
         std::string_view list = clConn.downloadList;
-        if (list.starts_with(LIST_SEPARATOR)) list.remove_prefix(1);
-        if (!Contains(list, LIST_SEPARATOR)) return std::nullopt;
+        if (list.starts_with(DOWNLOAD_LIST_SEPARATOR)) list.remove_prefix(1);
+        if (!Contains(list, DOWNLOAD_LIST_SEPARATOR)) return std::nullopt;
 
         MissingArchive archive;
-        archive.remoteName = TakeUntil(list, LIST_SEPARATOR);
-        archive.localName = TakeUntil(list, LIST_SEPARATOR);
+        archive.remoteName = TakeUntil(list, DOWNLOAD_LIST_SEPARATOR);
+        archive.localName = TakeUntil(list, DOWNLOAD_LIST_SEPARATOR);
         clConn.downloadList = list;
         if (IsArchivePath(archive.localName)) return archive;
         Com_Print("WARNING: Invalid download name %s\n", archive.localName);

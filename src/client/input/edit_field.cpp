@@ -23,7 +23,6 @@ constexpr int CTRL_V = 22;
 constexpr char INSERT_CURSOR = 10;
 constexpr char OVERSTRIKE_CURSOR = 11;
 constexpr int CURSOR_BLINK_MSEC = 256;
-constexpr int BIG_CHAR_SIZE = 16;
 
 bool overstrikeMode = false;
 

@@ -15,7 +15,6 @@ constexpr float HIGH = 0.73205f;
 constexpr float GLYPH_SPAN = 1.0f / 16;
 
 constexpr int SHADOW_OFFSET = 2;
-constexpr float BIG_CHAR_SIZE = 16;
 
 void DrawGlyph(const ScreenRect& pixels, char character) {
     const auto code = static_cast<uint8_t>(character);

@@ -9,6 +9,9 @@
 constexpr int VIRTUAL_SCREEN_WIDTH = 640;
 constexpr int VIRTUAL_SCREEN_HEIGHT = 480;
 
+/// The width and height of a big character on the virtual screen.
+constexpr int BIG_CHAR_SIZE = 16;
+
 /// By `Zx_ColorCodeIndex`.
 extern const std::array<FloatRgba, 64> colorTable;
 
