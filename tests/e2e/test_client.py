@@ -4,8 +4,9 @@ import re
 
 import pytest
 
-from harness.client import DISCONNECTED, IN_GAME, await_state
+from harness.client import DISCONNECTED, IN_GAME, await_state, join_game
 from harness.engine import wait_until
+from peer.channel import MARKER
 from peer.relay import Relay
 
 
@@ -16,6 +17,18 @@ class LegacyRelay(Relay):
         packet, found = re.subn(rb"^(\xff{4}challengeResponse \S+ \S+) 71", rb"\1", packet)
         self.counts["downgraded"] += found
         super()._forward(packet, way_out)
+
+
+class Gag(Relay):
+    """Passes the handshake, and while `gagged` none of the client's channel packets."""
+
+    gagged = True
+
+    def _forward(self, packet, way_out):
+        if self.gagged and way_out is self._back and not packet.startswith(MARKER):
+            self.counts["gagged"] += 1
+        else:
+            super()._forward(packet, way_out)
 
 
 @pytest.fixture
@@ -67,6 +80,21 @@ def test_a_client_follows_a_pure_server_over_a_bad_line(start_client, server, re
         client.expect("Server connection timed out.\n")
         await_state(client, DISCONNECTED)
         client.quit()
+
+
+def test_a_client_unheard_while_joining_is_let_go_and_joins_again(start_client, server, running):
+    relay = running(Gag(server.port))
+    server.run("set developer 1")
+    client = start_client(f"connect 127.0.0.1:{relay.port}", cl_timeout=6)
+    server.expect("Going from CS_FREE to CS_CONNECTED for ")
+    # The server frees the silent slot without a word, to anyone.
+    server.expect("Going to CS_ZOMBIE for ")
+    assert relay.counts["gagged"] >= 3 and "state: 5\n" in client.run("clientinfo")
+    relay.gagged = False
+    client.expect("Server connection timed out.\n")
+    assert join_game(client) == 1
+    assert "timed out" not in server.output()
+    client.quit()
 
 
 def test_a_kicked_client_learns_why_and_can_come_back(start_client, server):

@@ -15,7 +15,7 @@ import struct
 import time
 from contextlib import ExitStack
 
-from harness.client import CLIENT, DISCONNECTED, IN_GAME, await_state
+from harness.client import CLIENT, DISCONNECTED, await_state, join_game, reconnect
 from harness.engine import Engine, wait_until
 from peer.channel import MARKER, connect_packet, udp_socket
 from peer.client import Client
@@ -114,7 +114,7 @@ def play_a_round(number, server, build, home, running, junk):
         far = running(Client(far_relay.port, f"Far{number}"))
         near = running(Client(server.port, f"Near{number}", host="127.0.0.4"))
         far.enter_game(), near.enter_game()
-        await_state(client, IN_GAME)
+        failed_joins = join_game(client)
         far.controls = near.controls = {"forward": 127, "buttons": 1}
         chat(server, client, f"joined{number}")
 
@@ -131,12 +131,12 @@ def play_a_round(number, server, build, home, running, junk):
             near.wait_for_command("disconnect")
             await_state(client, DISCONNECTED)
             server.expect("AAS initialized.\n")
-            client.send("reconnect")
+            reconnect(client)
         else:
             for peer, server_id in peers.items():
                 peer.wait(lambda: peer.session.server_id != server_id, f"{peer.userinfo['name']} to see {level}")
                 peer.enter_game()
-        await_state(client, IN_GAME)
+        failed_joins += join_game(client)
         chat(server, client, f"changed{number}")
 
         # One of each kind says goodbye; the others fall silent.
@@ -148,6 +148,7 @@ def play_a_round(number, server, build, home, running, junk):
         with junk.lock:
             junk.ports.remove(client.port)
     # Leaving the block has ended the client, and leaving the round ends the relay and the peers.
+    return failed_joins
 
 
 def only_bots(server):
@@ -162,9 +163,12 @@ def test_the_server_outlasts_players_levels_restarts_and_junk(start, build, home
     add_missing_bots(server)
     end = time.monotonic() + SECONDS
 
+    failed_joins = 0
+
     def play(number):
+        nonlocal failed_joins
         with ExitStack() as workers:
-            play_a_round(number, server, build, home, workers.enter_context, junk)
+            failed_joins += play_a_round(number, server, build, home, workers.enter_context, junk)
         add_missing_bots(server)
 
     with Junk([server.port]) as junk:
@@ -178,8 +182,13 @@ def test_the_server_outlasts_players_levels_restarts_and_junk(start, build, home
             number += 1
         only_bots(server)
         after = census(server)
+    summary = {key: value for key, value in sorted(before.items()) if not key.startswith("variable ")}
+    print(f"{number} rounds, {failed_joins} failed joins, {sum(before.values()) - sum(summary.values())} variables,",
+          summary)
     changes = {key: (before[key], after[key]) for key in before.keys() | after.keys() if before[key] != after[key]}
     assert not changes, f"after {number} rounds, from before to after: {changes}"
+    # A join fails only when the line loses or holds back every packet of its first seconds.
+    assert failed_joins <= number // 10, f"{failed_joins} failed joins in {number} rounds"
     assert junk.sent > 1000
     assert "ERROR:" not in server.output()
     server.quit()
