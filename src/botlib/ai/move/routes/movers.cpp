@@ -17,8 +17,6 @@ std::optional<Vec3> MoverOrigin(const aas_reachability_t& ride, std::string_view
 
 Bounds MoverBox(const aas_reachability_t& ride) { return AAS_ModelBounds(BotRiddenModel(ride)); }
 
-Vec3 Middle(const Bounds& box) { return 0.5f * (box.mins + box.maxs); }
-
 /// By the platform's spawn flags, which lie above its model in the face number.
 std::size_t BobbingAxis(const aas_reachability_t& ride) {
     const int32_t spawnFlags = ride.face >> 16;
@@ -50,13 +48,13 @@ bool BotMoverIsDown(const aas_reachability_t& ride) {
 }
 
 Vec3 BotMoverBottomCenter(const aas_reachability_t& ride) {
-    return Raised(Flattened(MoverOrigin(ride).value_or(Vec3{}) + Middle(MoverBox(ride))), ride.start.z);
+    return Raised(Flattened(MoverOrigin(ride).value_or(Vec3{}) + Bounds_Center(MoverBox(ride))), ride.start.z);
 }
 
 BobbingPositions BotFuncBobStartEnd(const aas_reachability_t& ride) {
     const auto origin = MoverOrigin(ride, "BotFuncBobStartEnd: ");
     if (!origin) return {};
-    const Vec3 middle = Middle(MoverBox(ride));
+    const Vec3 middle = Bounds_Center(MoverBox(ride));
     const std::size_t axis = BobbingAxis(ride);
 
     // The edge number holds the two ends as signed halves.
