@@ -1,4 +1,5 @@
 // Chat states, the chat files that all bots share, and the lines that bots compose from them.
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -38,6 +39,17 @@ protected:
     }
 
     void setTime(float seconds) { api.BotStartFrame(seconds); }
+
+    /// Seeds the dice so that the draw after the next `drawsBefore` is the highest, 1.
+    static void seedForHighestDraw(int drawsBefore) {
+        for (unsigned seed = 0; seed < 100'000'000; ++seed) {
+            std::srand(seed);
+            for (int draw = 0; draw < drawsBefore; ++draw) std::rand();
+            if ((std::rand() & 0x7FFF) != 0x7FFF) continue;
+            return std::srand(seed);
+        }
+        FAIL() << "no seed gives the highest draw";
+    }
 
     int state = 0;
 };
@@ -255,8 +267,9 @@ protected:
                 type "self" { LOOP; }
                 type "far" { 8; }
                 type "second" { 1; }
+                type "pair" { PAIR; }
             })";
-        start(R"(1 { [("hello", 1), ("hi", 1)] })", "LOOP = { LOOP; }");
+        start(R"(1 { [("hello", 1), ("hi", 1)] })", R"(LOOP = { LOOP; } PAIR = { "first"; "second"; })");
         EXPECT_EQ(api.BotReadChatFile(state, FILE, "ADA"), BOTERR_NONE);
         EXPECT_EQ(host.takeOutput(), "loaded ADA from bots/chats.c\n");
     }
@@ -270,6 +283,10 @@ protected:
 TEST_F(InitialChat, AUsedLineRestsForTwentySeconds) {
     EXPECT_EQ(api.BotInitialChatCount(state, "KILL"), 3);
     EXPECT_EQ(api.BotInitialChatCount(state, "none"), 0);
+    api.BotLibSetVar("bot_testichat", "1");
+    EXPECT_EQ(api.BotInitialChatCount(state, "KILL"), 3);
+    EXPECT_EQ(host.takeOutput(), "KILL has 3 chat lines\n-------------------\n");
+    api.BotLibSetVar("bot_testichat", "0");
 
     setTime(100);
     std::set<std::string> said;
@@ -285,6 +302,14 @@ TEST_F(InitialChat, AUsedLineRestsForTwentySeconds) {
     said.clear();
     for (int line = 0; line < 3; ++line) said.insert(compose("kill"));
     EXPECT_EQ(said.size(), 3u);
+}
+
+TEST_F(InitialChat, TheHighestDrawTakesTheLastCandidate) {
+    seedForHighestDraw(0);
+    EXPECT_EQ(compose("kill"), "one");  // The file's first line is stored last.
+    seedForHighestDraw(1);              // The draw for the line comes first.
+    EXPECT_EQ(compose("pair"), "first");
+    EXPECT_EQ(host.takeOutput(), "");
 }
 
 TEST_F(InitialChat, VariablesGoWhereTheLineSaysAndComeBackCut) {
@@ -399,6 +424,24 @@ TEST_F(ReplyChat, TheHighestSuitedChatAnswersAndTiesGoToTheFilesLast) {
     api.BotAssignChatName(state, "Brick", 3);
     EXPECT_EQ(reply("where is everyone"), "(none)");
     EXPECT_EQ(reply("the void"), "(none)");
+}
+
+TEST_F(ReplyChat, AMessageIsCutToWhatARecordHolds) {
+    EXPECT_EQ(reply(std::string(300, 'x') + " hello"), "(none)");
+    EXPECT_EQ(reply("hello " + std::string(300, 'x')), "second of the file");
+    EXPECT_EQ(reply("I like " + std::string(300, 'y')), "why " + std::string(248, 'y') + ", ?");
+    EXPECT_EQ(host.takeOutput(), "");
+}
+
+TEST_F(ReplyChat, TestingPrintsEveryLineOfTheChosenChat) {
+    host.files["botfiles/rchat.c"] = R"(["hi"] = 1 { "one~line"; "two"; })";
+    api.BotLibTeardown();
+    ASSERT_EQ(api.BotLibInitialize(), BOTERR_NONE);
+    state = api.BotNewChatState();
+    api.BotLibSetVar("bot_testrchat", "1");
+    host.takeOutput();
+    EXPECT_TRUE(api.BotComposeReplyChat(state, "hi", 0, CONTEXT, {}));
+    EXPECT_EQ(host.takeOutput(), "two\noneline\n");
 }
 
 TEST_F(ReplyChat, KeySetsThatCannotWorkDrawWarningsAndStillLoad) {

@@ -4,7 +4,10 @@
 #include "botlib/ai/goals/level_items.h"
 #include "botlib/fixtures/map_test.h"
 
+using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -133,6 +136,11 @@ TEST_F(Goals, TheStackHoldsSevenGoalsAndTheAvoidListEndsAvoidances) {
     EXPECT_EQ(goal.number, 6);
     api.BotClearGoalStack(state);
     EXPECT_FALSE(api.BotTopGoal(state, goal));
+    api.BotStackGoal(state, {.number = 9});
+    api.BotAvoidGoalFor(state, 9, 5);
+    api.BotClearGoalState(state);
+    EXPECT_FALSE(api.BotTopGoal(state, goal));
+    EXPECT_EQ(api.BotAvoidGoalTimeLeft(state, 9), 0);
 
     api.BotAvoidGoalFor(state, 3, -1);  // A health item: 5 s of respawn count as 10.
     api.BotAvoidGoalFor(state, 4, 2.5f);
@@ -151,6 +159,68 @@ TEST_F(Goals, TheStackHoldsSevenGoalsAndTheAvoidListEndsAvoidances) {
     EXPECT_THAT(host.takeOutput(), HasSubstr("Fatal: couldn't load weights\n"));
 }
 
+TEST_F(Goals, WeightsReadAgainReplaceTheOldAndAStateWithoutWeightsIsLeftAlone) {
+    host.files["botfiles/iw2.c"] = R"(weight "item_ammo" return 90;)";
+    ASSERT_EQ(api.BotReadItemWeights(state, "iw2.c"), BOTERR_NONE);
+    linkItems();
+    const std::array<int32_t, 2> hurt{10, 0};
+    ASSERT_TRUE(api.BotPickLongTermGoal(state, {-96, -416, 30}, hurt, TRAVELFLAGS_DEFAULT));
+    std::array<char, 32> name;
+    bot_goal_info_t goal;
+    ASSERT_TRUE(api.BotTopGoal(state, goal));
+    api.BotItemGoalName(goal.number, name);
+    EXPECT_STREQ(name.data(), "Ammo");  // Health has no weight now, however hurt the bot is.
+
+    const int bare = api.BotNewGoalState(CLIENT);
+    api.BotCrossGoalWeights(state, state, bare);
+    api.BotCrossGoalWeights(bare, state, state);
+    api.BotMutateGoalWeights(bare, 1);
+    EXPECT_FALSE(api.BotPickLongTermGoal(bare, {-96, -416, 30}, hurt, TRAVELFLAGS_DEFAULT));
+    api.BotDropItemWeights(state);
+    api.BotDropItemWeights(state);
+    EXPECT_FALSE(api.BotPickLongTermGoal(state, {-96, -416, 30}, hurt, TRAVELFLAGS_DEFAULT));
+    EXPECT_EQ(api.BotReadItemWeights(state, "iw.c"), BOTERR_NONE);
+    EXPECT_TRUE(api.BotPickLongTermGoal(state, {-96, -416, 30}, hurt, TRAVELFLAGS_DEFAULT));
+}
+
+TEST_F(Goals, AMapWithMoreItemsThanThePoolKeepsThoseFound) {
+    api.BotLibSetVar("max_levelitems", "4");
+    EXPECT_THAT(reload(), AllOf(HasSubstr("Fatal: out of level items\n"), Not(ContainsRegex("found [0-9]+ level"))));
+    EXPECT_EQ(botLevelItems.size(), 4);
+}
+
+TEST_F(Goals, ADroppedItemIsKeptForThirtySecondsUnderANumberOfItsOwn) {
+    linkItems();
+    const int before = botLevelItems.size();
+    constexpr int DROPPED = 300;
+    const bot_entity_update_t update{.type = BOT_ENTITY_ITEM, .origin = {-96, -300, 24}, .traits = {.modelIndex = 2}};
+    for (int round = 0; round < 2; ++round) {
+        api.BotStartFrame(api.AAS_WorldTime() + 0.1f);
+        api.BotUpdateEntity(DROPPED, &update);
+    }
+    api.BotRefreshLevelItems();
+    const float seen = api.AAS_WorldTime();
+    ASSERT_EQ(botLevelItems.size(), before + 1);
+    const bot_level_item_t& dropped = botLevelItems[0];
+    EXPECT_EQ(dropped.number, DROPPED + 10);
+    EXPECT_EQ(dropped.entity, DROPPED);
+    bot_goal_info_t goal;
+    EXPECT_EQ(api.BotFindLevelItemGoal(-1, "ammo", goal), DROPPED + 10);
+    EXPECT_EQ(goal.flags, GOALFLAG_ITEM | GOALFLAG_DROPPED);
+
+    // A refresh while the entity is still there finds it linked, and then, once forgotten, anew.
+    api.BotStartFrame(seen + 29.9f);
+    api.BotUpdateEntity(DROPPED, &update);
+    api.BotUpdateEntity(DROPPED, &update);
+    api.BotRefreshLevelItems();
+    EXPECT_EQ(botLevelItems.size(), before + 1);
+    api.BotStartFrame(seen + 30.1f);
+    api.BotUpdateEntity(DROPPED, &update);
+    api.BotRefreshLevelItems();
+    ASSERT_EQ(botLevelItems.size(), before + 1);
+    EXPECT_NEAR(botLevelItems[0].timeout, seen + 60.1f, 0.01f);
+}
+
 TEST_F(Goals, TouchingIsTheGoalBoxGrownByThePlayers) {
     const Bounds player = AAS_PresenceTypeBoundingBox(PRESENCETYPE_NORMAL);
     const bot_goal_info_t goal{.origin = {100, 0, 0}, .box = {{-15, -15, -15}, {15, 15, 15}}};
@@ -158,6 +228,39 @@ TEST_F(Goals, TouchingIsTheGoalBoxGrownByThePlayers) {
     EXPECT_FALSE(api.BotGoalTouched({100 + 15 - player.mins.x + 0.5f, 0, 0}, goal));
     EXPECT_TRUE(api.BotGoalTouched({100, 0, -15 - player.maxs.z}, goal));
     EXPECT_FALSE(api.BotGoalTouched({100, 0, -15.5f - player.maxs.z}, goal));
+}
+
+class ItemConfig : public BotTest {
+protected:
+    ItemConfig() {
+        host.files["botfiles/items.c"] = R"(
+            iteminfo "item_health" { name "Health" modelindex 1 }
+            iteminfo "item_ammo" { name "Ammo" modelindex 2 }
+        )";
+    }
+};
+
+TEST_F(ItemConfig, PassingTheLimitOfItemInfosFailsTheSetup) {
+    const struct {
+        const char* limit;
+        botlibError_t error;
+        const char* message;
+    } cases[] = {
+        {"2", BOTERR_NONE, "loaded items.c\n"},
+        {"1", BOTERR_ITEM_CONFIG, "more than 1 item info defined"},
+        {"-4", BOTERR_ITEM_CONFIG, "more than 0 item info defined"},  // A sign makes a variable 0.
+        {"99999999999", BOTERR_ITEM_CONFIG, "not enough memory for max_iteminfo"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.limit);
+        api.BotLibSetVar("max_iteminfo", test.limit);
+        EXPECT_EQ(api.BotLibInitialize(), test.error);
+        const std::string output = host.takeOutput();
+        EXPECT_THAT(output, HasSubstr(test.message));
+        if (test.error != BOTERR_NONE) EXPECT_THAT(output, HasSubstr("Fatal: couldn't load item config\n"));
+        api.BotLibTeardown();
+        host.takeOutput();
+    }
 }
 
 }  // namespace

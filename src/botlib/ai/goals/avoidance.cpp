@@ -51,7 +51,8 @@ float BotAvoidGoalTimeLeft(int handle, int number) {
 void BotCancelAvoidGoal(int handle, int number) {
     bot_goal_state_t* state = BotGoalStateGet(handle);
     if (!state) return;
-    const auto slot = std::ranges::find(state->avoided, number, &AvoidedGoal::number);
+    const auto slot = std::ranges::find_if(
+        state->avoided, [number](const AvoidedGoal& each) { return each.number == number && IsRunning(each); });
     if (slot != state->avoided.end()) slot->endTime = 0;
 }
 

@@ -53,6 +53,7 @@ bot_goal_state_t* BotGoalStateGet(int handle) { return states.find(handle); }
 void BotClearGoalState(int handle) {
     bot_goal_state_t* state = BotGoalStateGet(handle);
     if (!state) return;
+    state->stack = {};
     state->stackSize = 0;
     state->avoided = {};
 }
