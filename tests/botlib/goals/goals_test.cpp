@@ -49,9 +49,16 @@ protected:
         api.BotRefreshLevelItems();
     }
 
-    /// What the library must choose for a bot at `origin`: by weight over travel time, the first of equals.
-    int bestByBruteForce(Vec3 origin, int health) {
+    /// What the library must choose for a bot at `origin`: by weight over travel time, the first of equals. With a
+    /// long-term goal, a better item must lie no further from it than the bot does.
+    int bestByBruteForce(Vec3 origin, int health, const bot_goal_info_t* longTermGoal = nullptr) {
         const int from = AAS_BestReachableArea(origin, {}).area;
+        const int timeToGoal =
+            longTermGoal ? AAS_AreaTravelTime(from, origin, longTermGoal->area, TRAVELFLAGS_DEFAULT) : 0;
+        const auto isOnTheWay = [&](const bot_level_item_t& item) {
+            return !longTermGoal || AAS_AreaTravelTime(item.goal.area, item.goal.origin, longTermGoal->area,
+                                                       TRAVELFLAGS_DEFAULT) <= timeToGoal;
+        };
         int best = 0;
         double bestValue = 0;
         for (const bot_level_item_t& item : botLevelItems) {
@@ -62,7 +69,7 @@ protected:
             if (name == "item_botroam") continue;  // It has no weight.
             const int time = AAS_AreaTravelTime(from, origin, item.goal.area, TRAVELFLAGS_DEFAULT);
             if (time <= 0) continue;
-            if (weight * 100 / time > bestValue) {
+            if (weight * 100 / time > bestValue && isOnTheWay(item)) {
                 bestValue = weight * 100 / time;
                 best = item.number;
             }
@@ -99,6 +106,86 @@ TEST_F(Goals, TheMapsItemsAreFoundAndOnlyLinkedOnesAreChosen) {
         // Health respawns in 5 s, which is avoided for 10; ammo has no respawn time and is avoided for 30.
         EXPECT_NEAR(api.BotAvoidGoalTimeLeft(state, goal.number), health == 10 ? 10 : 30, 0.01f);
     }
+}
+
+TEST_F(Goals, AnAvoidedItemCountsAgainOnceTheTripOutlastsTheAvoidance) {
+    linkItems();
+    const Vec3 start{-96, -416, 30};
+    const std::array<int32_t, 2> hurt{10, 0};
+    const int nearest = bestByBruteForce(start, 10);
+    const bot_level_item_t* item = BotLevelItemNumbered(nearest);
+    ASSERT_NE(item, nullptr);
+    const int time =
+        AAS_AreaTravelTime(AAS_BestReachableArea(start, {}).area, start, item->goal.area, TRAVELFLAGS_DEFAULT);
+    for (const float margin : {-0.05f, 0.05f}) {
+        SCOPED_TRACE(margin);
+        api.BotClearGoalState(state);
+        api.BotAvoidGoalFor(state, nearest, static_cast<float>(time) * 0.009f + margin);
+        ASSERT_TRUE(api.BotPickLongTermGoal(state, start, hurt, TRAVELFLAGS_DEFAULT));
+        bot_goal_info_t goal;
+        ASSERT_TRUE(api.BotTopGoal(state, goal));
+        EXPECT_EQ(goal.number == nearest, margin < 0);
+    }
+}
+
+TEST_F(Goals, ANearbyGoalIsWithinTheTimeGivenAndOnTheWayToTheLongTermOne) {
+    linkItems();
+    const Vec3 start{-96, -416, 30};
+    const std::array<int32_t, 2> inventory{100, 0};
+    EXPECT_FALSE(api.BotPickNearbyGoal(state, start, inventory, TRAVELFLAGS_DEFAULT, nullptr, 1));
+    const int expected = bestByBruteForce(start, 100);
+    ASSERT_TRUE(api.BotPickNearbyGoal(state, start, inventory, TRAVELFLAGS_DEFAULT, nullptr, 100000));
+    bot_goal_info_t nearby;
+    ASSERT_TRUE(api.BotTopGoal(state, nearby));
+    EXPECT_EQ(nearby.number, expected);
+
+    // Towards a long-term goal, a better item that lies further from it than the bot does is passed over.
+    api.BotClearGoalState(state);
+    std::optional<bot_goal_info_t> far;
+    int onTheWay = 0;
+    for (const bot_level_item_t& item : botLevelItems) {
+        const bot_goal_info_t goal = BotLevelItemGoal(item);
+        onTheWay = bestByBruteForce(start, 100, &goal);
+        if (onTheWay != expected && onTheWay != 0) {
+            far = goal;
+            break;
+        }
+    }
+    ASSERT_TRUE(far) << "no long-term goal changes the choice";
+    ASSERT_TRUE(api.BotPickNearbyGoal(state, start, inventory, TRAVELFLAGS_DEFAULT, &*far, 100000));
+    bot_goal_info_t chosen;
+    ASSERT_TRUE(api.BotTopGoal(state, chosen));
+    EXPECT_EQ(chosen.number, onTheWay);
+}
+
+TEST_F(Goals, AnItemIsMissingWhenItsSpotIsInViewAndItsEntityWasNotSeenLately) {
+    linkItems();
+    bot_goal_info_t goal;
+    ASSERT_GE(api.BotFindLevelItemGoal(-1, "ammo", goal), 0);
+    const Vec3 eye = goal.origin + Vec3{0, 0, 40};
+    EXPECT_FALSE(api.BotItemGoalMissingInView(0, eye, {}, goal));
+    api.BotStartFrame(api.AAS_WorldTime() + 0.6f);
+    EXPECT_TRUE(api.BotItemGoalMissingInView(0, eye, {}, goal));
+    EXPECT_FALSE(api.BotItemGoalMissingInView(0, goal.origin + Vec3{0, 0, -1000}, {}, goal));  // Behind the floor.
+    goal.flags = 0;
+    EXPECT_FALSE(api.BotItemGoalMissingInView(0, eye, {}, goal));
+}
+
+TEST_F(Goals, ItemsAreLeftOutByTheGameTypeAndForBots) {
+    const auto countAmmo = [&] {
+        int found = 0;
+        bot_goal_info_t goal;
+        for (int number = -1; (number = api.BotFindLevelItemGoal(number, "ammo", goal)) >= 0;) ++found;
+        return found;
+    };
+    const int ammo = countAmmo();
+    host.entityText += R"({ "classname" "item_ammo" "origin" "0 0 40" "notfree" "1" })";
+    host.entityText += R"({ "classname" "item_ammo" "origin" "0 0 40" "notbot" "1" })";
+    host.entityText += R"({ "classname" "item_ammo" "origin" "0 0 40" "notteam" "1" })";
+    host.entityText += R"({ "classname" "item_ammo" })";
+    EXPECT_THAT(reload(),
+                AllOf(HasSubstr("found 13 level items\n"), HasSubstr("Error: item item_ammo without origin\n")));
+    EXPECT_EQ(countAmmo(), ammo + 1);
 }
 
 TEST_F(Goals, AnInventoryShorterThanTheWeightsNeedChoosesNothing) {
