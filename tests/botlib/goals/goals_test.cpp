@@ -344,7 +344,8 @@ TEST_F(ItemConfig, PassingTheLimitOfItemInfosFailsTheSetup) {
         EXPECT_EQ(api.BotLibInitialize(), test.error);
         const std::string output = host.takeOutput();
         EXPECT_THAT(output, HasSubstr(test.message));
-        if (test.error != BOTERR_NONE) EXPECT_THAT(output, HasSubstr("Fatal: couldn't load item config\n"));
+        const bool failed = output.find("Fatal: couldn't load item config\n") != std::string::npos;
+        EXPECT_EQ(failed, test.error != BOTERR_NONE);
         api.BotLibTeardown();
         host.takeOutput();
     }
