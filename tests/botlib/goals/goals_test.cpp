@@ -5,7 +5,6 @@
 #include "botlib/fixtures/map_test.h"
 
 using testing::AllOf;
-using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -272,7 +271,11 @@ TEST_F(Goals, WeightsReadAgainReplaceTheOldAndAStateWithoutWeightsIsLeftAlone) {
 
 TEST_F(Goals, AMapWithMoreItemsThanThePoolKeepsThoseFound) {
     api.BotLibSetVar("max_levelitems", "4");
-    EXPECT_THAT(reload(), AllOf(HasSubstr("Fatal: out of level items\n"), Not(ContainsRegex("found [0-9]+ level"))));
+    output = reload();
+    const std::string_view full = "Fatal: out of level items\n";
+    const std::size_t end = output.find(full);
+    ASSERT_NE(end, std::string::npos) << output;
+    EXPECT_THAT(output.substr(end + full.size()), Not(HasSubstr("level items")));  // The setup stops there.
     EXPECT_EQ(botLevelItems.size(), 4);
 }
 
