@@ -311,6 +311,37 @@ TEST_F(Goals, ADroppedItemIsKeptForThirtySecondsUnderANumberOfItsOwn) {
     EXPECT_NEAR(botLevelItems[0].timeout, seen + 60.1f, 0.01f);
 }
 
+TEST_F(Goals, ALinkedItemFollowsItsEntityAndIsDroppedWhenTheEntityCarriesAnotherItem) {
+    linkItems();
+    const auto linkedTo = [](int entity) {
+        return botLevelItems.find([entity](const bot_level_item_t& item) { return item.entity == entity; });
+    };
+    const auto settle = [&](int entity, Vec3 origin, int modelIndex) {
+        const bot_entity_update_t update{
+            .type = BOT_ENTITY_ITEM, .origin = origin, .traits = {.modelIndex = modelIndex}};
+        api.BotStartFrame(api.AAS_WorldTime() + 0.1f);
+        api.BotUpdateEntity(entity, &update);
+        api.BotUpdateEntity(entity, &update);
+        api.BotRefreshLevelItems();
+    };
+    const int size = botLevelItems.size();
+    const bot_level_item_t* moving = linkedTo(FIRST_ENTITY);
+    ASSERT_NE(moving, nullptr);
+    const int number = moving->number;
+    const Vec3 moved = moving->origin + Vec3{40, 0, 0};
+    settle(FIRST_ENTITY, moved, moving->info->modelIndex);
+    ASSERT_EQ(linkedTo(FIRST_ENTITY)->number, number);
+    EXPECT_EQ(linkedTo(FIRST_ENTITY)->origin, moved);
+
+    const int otherModel = linkedTo(FIRST_ENTITY)->info->modelIndex == 1 ? 2 : 1;
+    settle(FIRST_ENTITY, moved, otherModel);
+    EXPECT_EQ(BotLevelItemNumbered(number), nullptr);
+    ASSERT_EQ(botLevelItems.size(), size);
+    EXPECT_EQ(botLevelItems[0].number, FIRST_ENTITY + 10);
+    EXPECT_EQ(botLevelItems[0].info->modelIndex, otherModel);
+    EXPECT_TRUE(botLevelItems[0].isDropped());
+}
+
 TEST_F(Goals, TouchingIsTheGoalBoxGrownByThePlayers) {
     const Bounds player = AAS_PresenceTypeBoundingBox(PRESENCETYPE_NORMAL);
     const bot_goal_info_t goal{.origin = {100, 0, 0}, .box = {{-15, -15, -15}, {15, 15, 15}}};
