@@ -264,7 +264,7 @@ def travel_time(r):
 
 def cache_bound(r):
     share = r.counter("botlib", "TravelTime_CachesOverflowing/iterations:40000", "share_of_bound")
-    return f"{share:.3f} of the bound at most", "12 MB, trimmed to before each query", share <= 1
+    return f"{share:.3f} of the bound at most", "12 MB, trimmed before and after each query", share <= 1
 
 
 def film(r):

@@ -84,6 +84,11 @@ std::optional<aas_route_t> FindRoute(const RouteQuery& query) {
     return RouteThroughPortals(query);
 }
 
+/// Releases the least recently used caches while their memory stands above the bound.
+void TrimCaches() {
+    while (AAS_CacheStats().bytes > MAX_ROUTING_CACHE_BYTES && AAS_ReleaseOldestCache()) continue;
+}
+
 }  // namespace
 
 bool AAS_RoutingSetup() {
@@ -129,13 +134,16 @@ std::optional<aas_route_t> AAS_AreaTravelTimeToGoalArea(int area, std::optional<
         return std::nullopt;
     }
     if (!AAS_HasRouteCaches() || !HasExits(area) || !HasExits(goalArea)) return std::nullopt;
-    while (AAS_CacheStats().bytes > MAX_ROUTING_CACHE_BYTES && AAS_ReleaseOldestCache()) continue;
+    TrimCaches();
 
     if ((aasworld.settings[area].contents | aasworld.settings[goalArea].contents) & AREACONT_DONOTENTER) {
         travelFlags |= TRAVELFLAG_DONOTENTER;
     }
     auto route = FindRoute({area, origin, goalArea, travelFlags});
     if (route) route->time = std::min(route->time, MAX_TRAVEL_TIME);
+    // What this query made is the newest, so this releases just what the next query would release first; until then
+    // the caches keep within their bound.
+    TrimCaches();
     return route;
 }
 
