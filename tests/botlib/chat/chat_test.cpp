@@ -444,6 +444,32 @@ TEST_F(ReplyChat, TestingPrintsEveryLineOfTheChosenChat) {
     EXPECT_EQ(host.takeOutput(), "two\noneline\n");
 }
 
+TEST_F(Chat, EveryChatThatBeatsTheBestSoFarDrawsItsLine) {
+    // The list runs against the file's order, so the first file makes two better chats in turn and the second one.
+    const auto drawsFor = [&](std::string replies) {
+        host.files["botfiles/rchat.c"] = std::move(replies);
+        api.BotLibTeardown();
+        EXPECT_EQ(api.BotLibInitialize(), BOTERR_NONE);
+        state = api.BotNewChatState();
+        constexpr unsigned SEED = 7;
+        std::srand(SEED);
+        EXPECT_TRUE(api.BotComposeReplyChat(state, "go", 0, CONTEXT, {}));
+        EXPECT_THAT(take(), HasSubstr("high"));
+        const std::array next{std::rand(), std::rand(), std::rand()};
+        std::srand(SEED);
+        std::array<int, 3> drawn{std::rand(), std::rand(), std::rand()};
+        for (int draws = 0; draws < 50; ++draws, drawn = {drawn[1], drawn[2], std::rand()}) {
+            if (drawn == next) return draws;
+        }
+        return -1;
+    };
+    const int twoBetter = drawsFor(R"(["go"] = 3 { "high one"; "high two"; } ["go"] = 1 { "low one"; "low two"; })");
+    const int oneBetter = drawsFor(R"(["go"] = 1 { "low one"; "low two"; } ["go"] = 3 { "high one"; "high two"; })");
+    EXPECT_GE(oneBetter, 1);
+    EXPECT_EQ(twoBetter, oneBetter + 1);
+    host.takeOutput();
+}
+
 TEST_F(ReplyChat, KeySetsThatCannotWorkDrawWarningsAndStillLoad) {
     host.files["botfiles/rchat.c"] = R"(
         [&"a", !"b"] = 1 { "x"; }

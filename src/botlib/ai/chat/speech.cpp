@@ -51,15 +51,21 @@ bool Suits(const ReplyChat& chat, const bot_chat_state_t& state, bot_chat_match_
 
 struct Reply {
     ReplyChat* chat;
+    ChatLine* line;
     bot_chat_match_t match;
 };
 
+/// Each chat that beats the best so far draws its line at once, so that the dice are thrown as often as there are
+/// better chats.
 std::optional<Reply> BestReply(const bot_chat_state_t& state, std::string_view message) {
     bot_chat_match_t match = BotMatchRecordFor(message);
     std::optional<Reply> best;
+    float bestPriority = -1;
     for (ReplyChat& chat : botReplyChats) {
-        if (!Suits(chat, state, match) || chat.lines.empty()) continue;
-        if (!best || chat.priority > best->chat->priority) best = {&chat, match};
+        if (!Suits(chat, state, match) || chat.lines.empty() || chat.priority <= bestPriority) continue;
+        ChatLine* rested = BotPickRestedLine(chat.lines);
+        best = {&chat, rested ? rested : &chat.lines.front(), match};
+        bestPriority = chat.priority;
     }
     return best;
 }
@@ -115,9 +121,7 @@ bool BotComposeReplyChat(int handle, std::string_view message, uint32_t messageC
         PrintEveryLine(*state, *reply->chat, ingredients);
         return true;
     }
-    ChatLine* rested = BotPickRestedLine(reply->chat->lines);
-    ChatLine& line = rested ? *rested : reply->chat->lines.front();
-    line.markUsed();
-    state->message = BotComposeChatMessage(line.text, ingredients);
+    reply->line->markUsed();
+    state->message = BotComposeChatMessage(reply->line->text, ingredients);
     return true;
 }
