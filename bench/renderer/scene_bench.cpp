@@ -140,6 +140,13 @@ BENCHMARK_CAPTURE(Frames, front_end, false)
     ->Arg(1)
     ->Arg(10)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frames, whole, true)->ArgName("map_times_visible")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+// Compared with each other, so each is the median of several runs, which a busy moment cannot move.
+BENCHMARK_CAPTURE(Frames, whole, true)
+    ->ArgName("map_times_visible")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

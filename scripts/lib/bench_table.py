@@ -9,6 +9,7 @@ the target and whether it is met. A figure whose benchmark did not run, or faile
 
 import json
 import math
+import re
 import sys
 from pathlib import Path
 
@@ -45,10 +46,10 @@ class Results:
             self.loads[program] = report.get("context", {}).get("load_avg", [])
             runs = {}
             for run in report.get("benchmarks", []):
-                # With repetitions, the median stands for them all.
+                # With repetitions, the median stands for them all, under the name without its count of repeats.
                 if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
                     continue
-                runs[run["run_name"]] = run
+                runs[re.sub(r"/repeats:\d+$", "", run["run_name"])] = run
             self.programs[program] = runs
         download = Path(folder) / "http_download.json"
         self.download = json.loads(download.read_text()) if download.exists() else None
