@@ -525,6 +525,47 @@ void ShowTriangles(int rangeCount, int clientCount) {
     gl.Enable(GL_TEXTURE_2D);
 }
 
+/// Gives the shader its own stretch of both buffers: its indexes, then its positions, normals and each stage's colours
+/// and texture coordinates, one array after another.
+void PlaceShader(shader_t& shader) {
+    shader.indexBase = buffer.indexOffset;
+    buffer.indexOffset += shader.totalIndexes * 4;
+    shader.positionBase = buffer.vertexOffset;
+    shader.normalBase = shader.positionBase + POSITION_BYTES * shader.totalVertexes;
+    int offset = shader.normalBase + NORMAL_BYTES * shader.totalVertexes;
+    for (shaderStage_t& stage : shader.stages) {
+        stage.colorBase = offset;
+        offset += COLOR_BYTES * shader.totalVertexes;
+        if (!(stage.bundleMask & BUNDLE_ENVIRONMENT0)) {
+            stage.tc0Base = offset;
+            offset += TEXCOORD_BYTES * shader.totalVertexes;
+        }
+        if (stage.mtEnv && !(stage.bundleMask & BUNDLE_ENVIRONMENT1)) {
+            stage.tc1Base = offset;
+            offset += TEXCOORD_BYTES * shader.totalVertexes;
+        }
+    }
+    buffer.vertexOffset += shader.totalVertexes * (POSITION_BYTES + NORMAL_BYTES + shader.stageBytes);
+    shader.placedVertexes = shader.placedIndexes = 0;
+}
+
+/// The batch's colours and texture coordinates for one stage, after the `placed` vertexes already stored; `room` is
+/// how many more the shader's arrays take.
+void StoreStageVertexes(const shaderStage_t& stage, int placed, int room) {
+    const int vertexes = tess.numVertexes;
+    RB_ComputeStageColors(stage);
+    CopyBytes(std::span<const Rgba>(tess.stageColors.data(), vertexes), stage.colorBase + COLOR_BYTES * placed,
+              COLOR_BYTES * room, "Vertex overflow");
+    if (!(stage.bundleMask & BUNDLE_ENVIRONMENT0)) {
+        CopyBytes(std::span<const TexCoord>(RB_ComputeStageTexCoords(0, stage.bundle[0]), vertexes),
+                  stage.tc0Base + TEXCOORD_BYTES * placed, TEXCOORD_BYTES * room, "Vertex overflow");
+    }
+    if (stage.mtEnv && !(stage.bundleMask & BUNDLE_ENVIRONMENT1)) {
+        CopyBytes(std::span<const TexCoord>(RB_ComputeStageTexCoords(1, stage.bundle[1]), vertexes),
+                  stage.tc1Base + TEXCOORD_BYTES * placed, TEXCOORD_BYTES * room, "Vertex overflow");
+    }
+}
+
 }  // namespace
 
 void R_BuildWorldVBO(std::span<worldSurface_t> surfaces) {
@@ -629,27 +670,7 @@ bool RB_WorldBufferBound() { return buffer.boundArray != 0; }
 
 void RB_StoreBatchInWorldBuffer(int item) {
     shader_t& shader = *tess.shader;
-    if (shader.indexBase < 0) {
-        shader.indexBase = buffer.indexOffset;
-        buffer.indexOffset += shader.totalIndexes * 4;
-        shader.positionBase = buffer.vertexOffset;
-        shader.normalBase = shader.positionBase + POSITION_BYTES * shader.totalVertexes;
-        int offset = shader.normalBase + NORMAL_BYTES * shader.totalVertexes;
-        for (shaderStage_t& stage : shader.stages) {
-            stage.colorBase = offset;
-            offset += COLOR_BYTES * shader.totalVertexes;
-            if (!(stage.bundleMask & BUNDLE_ENVIRONMENT0)) {
-                stage.tc0Base = offset;
-                offset += TEXCOORD_BYTES * shader.totalVertexes;
-            }
-            if (stage.mtEnv && !(stage.bundleMask & BUNDLE_ENVIRONMENT1)) {
-                stage.tc1Base = offset;
-                offset += TEXCOORD_BYTES * shader.totalVertexes;
-            }
-        }
-        buffer.vertexOffset += shader.totalVertexes * (POSITION_BYTES + NORMAL_BYTES + shader.stageBytes);
-        shader.placedVertexes = shader.placedIndexes = 0;
-    }
+    if (shader.indexBase < 0) PlaceShader(shader);
     WorldItem& record = buffer.items[item];
     const int count = tess.numIndexes;
     const int vertexes = tess.numVertexes;
@@ -669,19 +690,7 @@ void RB_StoreBatchInWorldBuffer(int item) {
               shader.positionBase + POSITION_BYTES * shader.placedVertexes, POSITION_BYTES * room, "Vertex overflow");
     CopyBytes(std::span<const BatchVec3>(tess.normal.data(), vertexes),
               shader.normalBase + NORMAL_BYTES * shader.placedVertexes, NORMAL_BYTES * room, "Normals overflow");
-    for (const shaderStage_t& stage : shader.stages) {
-        RB_ComputeStageColors(stage);
-        CopyBytes(std::span<const Rgba>(tess.stageColors.data(), vertexes),
-                  stage.colorBase + COLOR_BYTES * shader.placedVertexes, COLOR_BYTES * room, "Vertex overflow");
-        if (!(stage.bundleMask & BUNDLE_ENVIRONMENT0)) {
-            CopyBytes(std::span<const TexCoord>(RB_ComputeStageTexCoords(0, stage.bundle[0]), vertexes),
-                      stage.tc0Base + TEXCOORD_BYTES * shader.placedVertexes, TEXCOORD_BYTES * room, "Vertex overflow");
-        }
-        if (stage.mtEnv && !(stage.bundleMask & BUNDLE_ENVIRONMENT1)) {
-            CopyBytes(std::span<const TexCoord>(RB_ComputeStageTexCoords(1, stage.bundle[1]), vertexes),
-                      stage.tc1Base + TEXCOORD_BYTES * shader.placedVertexes, TEXCOORD_BYTES * room, "Vertex overflow");
-        }
-    }
+    for (const shaderStage_t& stage : shader.stages) StoreStageVertexes(stage, shader.placedVertexes, room);
     record.indexCount += count;
     record.vertexCount += vertexes;
     shader.placedIndexes += count;
