@@ -89,19 +89,13 @@ void List(benchmark::State& state, bool loose, const char* extension) {
         if (FS_ListFilesInDir("textures", extension).size() != entries.size()) state.SkipWithError("names are missing");
     }
 }
+
 // A single run of either size can be thrown a third off by the machine, which the ratio between them doubles, so the
 // median of several stands for each.
-BENCHMARK_CAPTURE(List, archive, false, ".tga")
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(List, loose, true, "")
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+void BothSizes(benchmark::internal::Benchmark* run) {
+    run->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+BENCHMARK_CAPTURE(List, archive, false, ".tga")->Apply(BothSizes);
+BENCHMARK_CAPTURE(List, loose, true, "")->Apply(BothSizes);
 
 }  // namespace
