@@ -1,5 +1,6 @@
 #include "core/cvar.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/limits.h"
@@ -178,6 +179,20 @@ void Cvar_Init() {
 }
 
 cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
+
+bool Cvar_MentionsSecret(std::string_view text) {
+    if (Zx_strstrNoCase(text, PASSWORD_NAME_MARK)) return true;
+    // The engine's hidden variables have names of these alone.
+    const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; };
+    for (auto start = text.begin(); start != text.end();) {
+        start = std::find_if(start, text.end(), isNameCharacter);
+        const auto end = std::find_if_not(start, text.end(), isNameCharacter);
+        const cvar_t* variable = start != end ? Cvar_Find(std::string_view(start, end)) : nullptr;
+        if (variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES)) return true;
+        start = end;
+    }
+    return false;
+}
 
 float Cvar_FloatByName(std::string_view name) {
     const cvar_t* variable = Cvar_Find(name);

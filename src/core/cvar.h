@@ -30,6 +30,13 @@ void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvar
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);
 
+/// What the name of every variable or info key that holds a password has in it.
+constexpr std::string_view PASSWORD_NAME_MARK = "password";
+
+/// Whether console text mentions a variable whose value is kept from modules and logs: a password, or one hidden from
+/// modules. The text is taken apart more finely than commands are, so that no way of writing a command escapes.
+bool Cvar_MentionsSecret(std::string_view text);
+
 /// Every live variable, newest first until sorted. A walk over it may unset the variable that it stands on.
 std::span<cvar_t* const> Cvar_All();
 

@@ -55,6 +55,10 @@ constexpr CvarDefinition FRAME_VARIABLES[]{
 
 }  // namespace
 
+const cvar_t* Com_EarlyVariable(const cvar_t* registered, std::string_view name) {
+    return registered ? registered : Cvar_Find(name);
+}
+
 FixedString<64> Com_VersionText() { return Formatted<64>("%s %s %s", ENGINE_NAME, "win_mingw-x86_64", "Oct 16 2021"); }
 
 void Com_RegisterBootVariables() {

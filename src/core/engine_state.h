@@ -44,6 +44,9 @@ inline EngineVariables comVars{};
 /// For code that may run before the variable is registered.
 inline bool IsEnabled(const cvar_t* variable) { return variable && variable->enabled(); }
 
+/// The variable before its owner registers it, too: a "set" on the command line makes it exist from the start.
+const cvar_t* Com_EarlyVariable(const cvar_t* registered, std::string_view name);
+
 /// The name, platform and date that peers see in `version`.
 FixedString<64> Com_VersionText();
 

@@ -5,6 +5,7 @@
 
 #include "base/script_tokenizer.h"
 #include "base/text.h"
+#include "core/cvar.h"
 #include "core/file_services.h"
 #include "core/print.h"
 
@@ -69,7 +70,7 @@ void Save() {
     std::string text;
     for (int number = historyAdded - 1; number >= std::max(historyAdded - HISTORY_SIZE, 0); --number) {
         const editLine_t& line = Entry(number);
-        if (line.buffer.empty()) continue;
+        if (line.buffer.empty() || Cvar_MentionsSecret(line.buffer)) continue;  // Browsing still finds it.
         if (text.size() + line.buffer.length() + ENTRY_OVERHEAD >= MAX_FILE_SIZE) break;
         text += Com_FormatTemp("%d %d %d %s ", line.cursor, line.scroll, line.length(), line.buffer);
     }

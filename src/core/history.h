@@ -3,7 +3,7 @@
 
 #include "core/edit_line.h"
 
-/// Adds and saves a line that is neither empty nor a repeat.
+/// Adds and saves a line that is neither empty nor a repeat. A line that mentions a secret is kept for this run alone.
 void CmdHistory_Add(const editLine_t& line);
 
 /// Each shows the neighbouring entry in `line` and returns whether there was one to step to.

@@ -15,9 +15,11 @@ bool com_logOpening = false;  // The filesystem may print while it opens or writ
 bool writing = false;
 bool closedForGood = false;
 
+const cvar_t* LogVariable() { return Com_EarlyVariable(comVars.logfile, "logfile"); }
+
 void OpenLog() {
     const ScopedValue opening(com_logOpening, true);
-    const int mode = comVars.logfile->integer;
+    const int mode = LogVariable()->integer;
     com_logHandle = coreFiles.open("zxconsole.log", mode > 2 ? CoreFileMode::Append : CoreFileMode::Write).handle;
     if (com_logHandle == 0) {
         Com_Print("Opening zxconsole.log failed!\n");
@@ -36,7 +38,7 @@ void Com_InitLog() {
 }
 
 void Com_WriteToLog(std::string_view text) {
-    if (!IsEnabled(comVars.logfile) || closedForGood || writing || !coreFiles.isReady()) return;
+    if (!IsEnabled(LogVariable()) || closedForGood || writing || !coreFiles.isReady()) return;
     if (com_logHandle == 0 && !com_logOpening) OpenLog();
     const ScopedValue busy(writing, true);
     if (com_logHandle != 0) coreFiles.write(com_logHandle, AsBytes(text));

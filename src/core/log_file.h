@@ -1,4 +1,5 @@
-// The console log. It opens at the first print with `logfile` on and the filesystem ready.
+// The console log. It opens at the first print with `logfile` on and the filesystem ready, which a `logfile` set on
+// the command line makes early enough to hold the reading of the configuration.
 #pragma once
 
 #include <string_view>

@@ -33,7 +33,7 @@ void AppendToRedirect(std::string_view text) {
 void Com_PrintText(std::string_view text) {
     text = text.substr(0, MAX_PRINT_CHARS - 1);
     if (redirect.flush && !redirectFlushing) return AppendToRedirect(text);
-    if (!IsEnabled(comVars.dedicated)) printHooks.toGameConsole(text);
+    if (!IsEnabled(Com_EarlyVariable(comVars.dedicated, "dedicated"))) printHooks.toGameConsole(text);
     printHooks.toSystemConsole ? printHooks.toSystemConsole(text) : Sys_ConsolePrint(text);
     Com_WriteToLog(text);
 }

@@ -1,5 +1,8 @@
 // Events, completion and history.
 
+#include <string>
+#include <vector>
+
 #include "core/command.h"
 #include "core/completion.h"
 #include "core/cvar.h"
@@ -106,6 +109,33 @@ TEST_F(InputTest, HistoryKeepsTheLast32AcrossRuns) {
         EXPECT_TRUE(line.buffer.empty() && line.widthInChars == 40);
         CmdHistory_Reset();
     }
+}
+
+TEST_F(InputTest, HistoryFileKeepsNoLineThatMentionsASecret) {
+    Cvar_Get("rconPassword", "", CVAR_TRANSIENT);
+    Cvar_Get("fs_homepath", "", CVAR_WRITE_PROTECT | CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES);
+    const std::vector<std::string_view> secret{
+        "rconPassword x",      "set rconPassword x",         "seta sv_privatePassword x",
+        "/RCONPASSWORD x",     "\\net_socksPassword x",      "echo hi; setu password \"a b\"",
+        "set rconPassword2 x", "echo a;fs_homepath/*why*/x", "toggle \"fs_homepath\" a b",
+    };
+    const std::vector<std::string_view> plain{"echo hi", "set fs_home x", "set fs_homepath2 x; echo \"pass word\""};
+    for (const auto& lines : {plain, secret}) {
+        for (const std::string_view text : lines) CmdHistory_Add(Line(text));
+    }
+    EXPECT_EQ(MemoryFiles::contents["vxhistory"],
+              "36 0 36 set fs_homepath2 x; echo \"pass word\" 13 0 13 set fs_home x 7 0 7 echo hi ");
+
+    const auto browsed = [] {
+        std::vector<std::string> lines;
+        for (editLine_t line; CmdHistory_Prev(line);) lines.insert(lines.begin(), std::string(line.buffer));
+        return lines;
+    };
+    std::vector<std::string> all(plain.begin(), plain.end());
+    all.insert(all.end(), secret.begin(), secret.end());
+    EXPECT_EQ(browsed(), all);
+    CmdHistory_Reset();  // What the next run reads.
+    EXPECT_EQ(browsed(), std::vector<std::string>(plain.begin(), plain.end()));
 }
 
 TEST_F(InputTest, DamagedHistoryKeepsWhatCameBefore) {

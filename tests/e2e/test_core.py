@@ -110,6 +110,14 @@ def test_closing_the_console_quits_without_emptying_the_log(start, home):
     assert "motto" in (home / "pelvar/vxconfig.cfg").read_text()
 
 
+def test_log_set_on_the_command_line_holds_the_reading_of_the_configuration(start, home):
+    (home / "pelvar/autoexec.cfg").write_text("echo from autoexec\n")
+    start(logfile=2)
+    log = (home / "pelvar/zxconsole.log").read_text()
+    assert re.search(r"(?s)logfile opened on .*execing default\.cfg\n.*couldn't exec vxconfig\.cfg\n.*"
+                     r"execing autoexec\.cfg\nfrom autoexec\n", log), log
+
+
 def test_frame_times_are_never_negative_on_a_dedicated_server(start):
     engine = start("com_speeds 1", "wait 3", "echo done")
     assert all(int(figure) >= 0 for figure in re.findall(r"-?\d+", engine.expect("frame:.*\n")[0]))

@@ -78,8 +78,9 @@ TEST_P(ForeignArchive, HasTheIndependentChecksumsHoweverItWasLoaded) {
     const FileList names = FS_ListFiltered("", "", "*", FSLIST_PACKS);
     const int32_t sum = FS_SearchedPaks().front()->sum;
 
-    EXPECT_THAT(coldStart(1), HasSubstr("...found 1 cached paks\n"));
-    EXPECT_EQ(fsCacheCounters.readed, 0);
+    const int cached = GetParam() == "oddities" ? 0 : 1;  // Its configuration files' CRCs outnumber its entries.
+    EXPECT_THAT(coldStart(1), HasSubstr("...found " + std::to_string(cached) + " cached paks\n"));
+    EXPECT_EQ(fsCacheCounters.readed, 1 - cached);
     EXPECT_THAT(expected, Not(HasSubstr(line())));
     EXPECT_EQ(FS_SearchedPaks().front()->sum, sum);
     FS_Startup(FOREIGN_FEED);
@@ -341,6 +342,9 @@ TEST_F(CacheFile, IsRebuiltWhenDamaged) {
     damaged.push_back(patched(entriesAt() - 4, -1));  // The last name has no end.
     damaged.push_back(patched(entriesAt(), 24));      // A name begins just beyond the pool.
     damaged.push_back(patched(entriesAt(), -1));      // A name begins far beyond it.
+    std::string extraCrc = patched(16, 5);            // More CRCs than entries, with the room that they take.
+    extraCrc.insert(entriesAt() + 3 * 12 + 3 * 4, 4, '\7');
+    damaged.push_back(extraCrc);
 
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(i);
@@ -350,6 +354,17 @@ TEST_F(CacheFile, IsRebuiltWhenDamaged) {
         EXPECT_EQ(Contents("b"), "33");
         EXPECT_EQ(cache(), intact);
     }
+}
+
+TEST_F(CacheFile, LeavesOutAnArchiveWithMoreCrcsThanEntriesAndKeepsTheRest) {
+    installArchive("base/main/c.pk3", {{"autoexec.cfg", "x"}, {"y", "y"}});
+    std::filesystem::remove(disk.path("home/pk3cache.dat"));
+    coldStart();
+    const std::string written = cache();
+    EXPECT_THAT(written, Not(HasSubstr("c.pk3")));
+    EXPECT_THAT(coldStart(), HasSubstr("...found 2 cached paks\n"));
+    EXPECT_EQ(cache(), written);
+    EXPECT_EQ(Contents("y"), "y");
 }
 
 TEST_F(CacheFile, CannotPassOneEntryOffAsAnother) {

@@ -1,5 +1,7 @@
 // The search path: its order, its starts and restarts, pure servers, and listings.
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "base/text.h"
 #include "core/completion.h"
@@ -7,6 +9,7 @@
 #include "filesystem/installation_test.h"
 #include "filesystem/listing.h"
 #include "filesystem/references.h"
+#include "filesystem/search/search_path.h"
 
 namespace {
 
@@ -189,13 +192,38 @@ TEST_F(Startup, WantsAllOfTheBaseGameUnlessAModificationRuns) {
     EXPECT_EQ(startIn(""), std::nullopt);
 }
 
-TEST_F(Startup, FindsTheSampleGameCompleteWithAndWithoutItsModification) {
+TEST_F(Startup, FindsTheSampleGameCompleteAndReleasedWithAndWithoutItsModification) {
     Cvar_ForceSet("fs_basepath", SAMPLE_GAME);
     Cvar_ForceSet("fs_basegame", "basevx");
     for (const char* game : {"pelvar", ""}) {
         Cvar_ForceSet("fs_game", game);
-        EXPECT_THAT(coldStart(), Not(HasSubstr("missing")));
+        const std::string output = coldStart();
+        EXPECT_THAT(output, Not(HasSubstr("missing")));
+        // When the sample's archives change, the engine must be told their new checksums.
+        std::string sums;
+        for (const fsPak_t* pak : FS_SearchedPaks())
+            sums += std::string(pak->baseName) + " " + std::to_string(pak->sum) + "\n";
+        EXPECT_THAT(output, Not(HasSubstr("is not the released one"))) << sums;
         EXPECT_EQ(Contents("about/pak8.txt"), "Archive 8 of the sample game.\n");
+    }
+}
+
+TEST_F(Startup, WarnsOfEachBaseArchiveThatIsNotTheReleasedOne) {
+    Cvar_ForceSet("fs_basegame", "basevx");
+    for (int number = 0; number <= 8; ++number) {
+        const std::string name = "basevx/pak" + std::to_string(number) + ".pk3";
+        std::ostringstream bytes;
+        bytes << std::ifstream(SAMPLE_GAME "/" + name, std::ios::binary).rdbuf();
+        install("base/" + name, bytes.str());
+    }
+    installArchive("base/basevx/pak0.pk3", {{"about/pak0.txt", "Not archive 0 of the sample game.\n"}});
+    installArchive("base/basevx/pak5.pk3", {{"default.cfg", "x"}});
+    const std::string output = coldStart();
+    EXPECT_THAT(output, HasSubstr("\nSearch paths:\n * " + disk.path("base") + "\\basevx\\pak8.pk3\n"));
+    EXPECT_THAT(output, HasSubstr("WARNING: pak0.pk3 is not the released one. Copy it from your game again.\n"));
+    EXPECT_THAT(output, HasSubstr("WARNING: pak5.pk3 is not the released one. Install the latest update again.\n"));
+    for (const std::string_view unchanged : {"pak1.", "pak4.", "pak8."}) {
+        EXPECT_THAT(output, Not(HasSubstr(std::string(unchanged) + "pk3 is not")));
     }
 }
 

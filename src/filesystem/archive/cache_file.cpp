@@ -19,6 +19,11 @@ constexpr int TOLERATED_CHANGES = 7;
 
 static_assert(sizeof(PakDirectory::Entry) == 12);
 
+/// A record holds no more CRCs than entries, the feed aside. An archive's configuration files at its top count among
+/// its CRCs but have no entries, so its record may break that; the reader would refuse it and read no further, so the
+/// writer leaves it out and the archive is read afresh at each start.
+bool HasRoomForCrcs(int32_t fileCount, int32_t crcCount) { return crcCount > 0 && crcCount - 1 <= fileCount; }
+
 bool fsCacheLoaded = false;
 bool fsCacheCurrent = true;
 
@@ -33,7 +38,8 @@ struct RecordHeader {
     bool isPlausible() const {
         const auto isAligned = [](int32_t length) { return length >= 0 && length % ALIGNMENT == 0; };
         return isAligned(pathLength) && isAligned(namesLength) && isAligned(extraLength) &&
-               pathLength <= MAX_PATH_LENGTH && fileCount >= 0 && fileCount <= namesLength && crcCount > 0;
+               pathLength <= MAX_PATH_LENGTH && fileCount >= 0 && fileCount <= namesLength &&
+               HasRoomForCrcs(fileCount, crcCount);
     }
 };
 
@@ -99,7 +105,9 @@ bool WriteCacheFile(std::span<fsPak_t* const> paks) {
     std::vector<uint8_t> contents;
     ByteWriter file(contents);
     file.u32(CACHE_MAGIC);
-    for (const fsPak_t* pak : paks) WriteRecord(file, *pak);
+    for (const fsPak_t* pak : paks) {
+        if (HasRoomForCrcs(pak->fileCount(), static_cast<int32_t>(pak->crcList.size()))) WriteRecord(file, *pak);
+    }
 
     StreamPtr stream = OpenStream(CacheFilePath(), "wb");
     return stream && WriteExactly(stream.get(), contents) && std::fclose(stream.release()) == 0;

@@ -34,3 +34,18 @@ def test_output_keeps_the_newest_text_and_can_be_cleared(start, home):
 
     engine.window.ask(f"click {CLEAR_BUTTON}")
     assert engine.window.control_text(OUTPUT) == ""
+
+
+def test_history_file_keeps_no_secret_but_browsing_does(start, home):
+    engine = start()
+    lines = ["echo kept", "rconPassword hush", "echo a; set sv_privatePassword hush", "/net_socksPassword hush",
+             "seta rconpassword2 hush", "echo also kept"]
+    for line in lines:
+        engine.send(line)
+    engine.expect("also kept\n")
+    history = (home / "pelvar/vxhistory").read_text()
+    assert "echo kept" in history and "echo also kept" in history and "hush" not in history, history
+
+    for line in reversed(lines):
+        engine.window.ask(f"key {ARROW_UP}")
+        assert engine.window.control_text(INPUT) == line
