@@ -43,7 +43,7 @@ std::string Pixels(const std::optional<ImageFile>& file) {
 }
 
 TEST_F(ImageFormatTest, ReadsWhatImageMagickReads) {
-    ASSERT_EQ(variants.size(), 57u);
+    ASSERT_EQ(variants.size(), 61u);
     for (const ImageVariant& variant : variants) {
         SCOPED_TRACE(variant.name);
         const auto file = Load(variant.name, variant.file);
