@@ -36,6 +36,9 @@ TEST_F(CoreTest, FilterRulesGiveTheSameVerdictsAfterBeingWritten) {
         {"a 1 date \"9999\" drop", "\\a\\1", "\\a\\2"},
         {"a 1 drop\ndate \"2000-01-01\" drop\ndate == \"9999\" drop", "\\a\\1", "\\a\\2"},
         {"a 1 { b 1 { drop \"first\" } c 1 { drop \"second\" } }", "\\a\\1\\c\\1", "\\b\\1\\c\\1", "second"},
+        {"tld \"DE\" { fname * \"*bot*\" drop }", "\\tld\\de\\name\\MyBot", "\\tld\\DE\\name\\Ann"},
+        {"a 1 { b 1 c 1 drop \"Why\" } d 1 drop", "\\a\\1\\b\\1\\c\\1", "\\a\\1\\b\\1\\d\\2", "Why"},
+        {"a 1 {\n b 1 { c 1 drop }}", "\\a\\1\\b\\1\\c\\1", "\\a\\1\\b\\1"},
         {"// note\r\na 1 /* and */ b 1\r\n\r\n{\r\n  DROP\r\n}\r\nc 1 {\ndrop", "\\c\\1", "\\a\\1"},
     };
     for (const auto& [text, refused, allowed, reason] : cases) {
@@ -60,7 +63,9 @@ TEST_F(CoreTest, AFilterRuleWithAnErrorSpoilsAll) {
         {"a 1 drop\n}", "2: unexpected key/action '}'"},
         {"a 1 {\n}", "2: unexpected key/action '}'"},
         {"a 1 {", "1: unexpected key/action ''"},
-        {"a 1 { b 1 drop }", "1: unexpected key/action '}'"},
+        {"a 1 drop }", "1: unexpected key/action '}'"},
+        {"a 1 { b 1 drop } }", "1: unexpected key/action '}'"},
+        {"a 1 { b 1 }", "1: expecting new section/action node"},
         {"\"a\" 1 drop", "1: unexpected key/action 'a'"},
         {"a 1 drop now", "1: unexpected 'now'"},
         {"a { drop }", "1: expecting value for key 'a' instead of '{'"},
@@ -137,6 +142,20 @@ TEST_F(FilterTest, RulesStopAConnectAndARenameButNeverTheHost) {
 
     EXPECT_EQ(server.run("sv_filter \"\"; filtercmd a 1 drop"), "Filter system is not enabled.\n");
     EXPECT_EQ(verdict("\\name\\Eve"), "");
+}
+
+TEST_F(FilterTest, ADropMayCloseTheSectionOnItsLine) {
+    load("tld \"DE\" { fname * \"*bot*\" drop }");
+    EXPECT_THAT(loading, HasSubstr("...3 filter nodes loaded from 'filter.txt'\n"));
+    EXPECT_EQ(verdict("\\tld\\DE\\name\\RoBot"), "Banned.");
+    EXPECT_EQ(verdict("\\tld\\SE\\name\\RoBot"), "");
+
+    EXPECT_THAT(server.run("filtercmd tld \"SE\" { fname * \"*bot*\" drop \"No bots\" }"), Not(HasSubstr("ERROR")));
+    EXPECT_EQ(saved(),
+              "tld \"SE\" {\n\tfname * \"*bot*\" {\n\t\tdrop \"No bots\"\n\t}\n}\n"
+              "tld \"DE\" {\n\tfname * \"*bot*\" {\n\t\tdrop\n\t}\n}");
+    EXPECT_EQ(verdict("\\tld\\SE\\name\\RoBot"), "No bots");
+    EXPECT_EQ(verdict("\\tld\\SE\\name\\Ann"), "");
 }
 
 TEST_F(FilterTest, SavingTakesInOutsideChangesAndPrunesWhatHasExpired) {

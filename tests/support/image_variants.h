@@ -1,4 +1,4 @@
-// The files that image_variants.py wrote for a test program, with the pixels that ImageMagick finds in them.
+// The files that image_variants.py wrote for a test program, with the pixels that another program finds in them.
 #pragma once
 
 #include <fstream>

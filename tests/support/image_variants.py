@@ -1,4 +1,4 @@
-"""Image files in every variant that the engine reads, each with the pixels that ImageMagick finds in it.
+"""Image files in every variant that the engine reads, each with the pixels that ImageMagick or ffmpeg finds in it.
 
 python image_variants.py FOLDER EXTENSION... writes FILE and FILE.rgba for each, and lists them in "index.txt" as
 "FILE WIDTH HEIGHT".
@@ -96,9 +96,10 @@ def tgas():
         yield f"type{image_type}_{bits}", tga(image_type, bits)
 
 
-def bmp(bits):
-    """32 bits come with the longer header that has an alpha mask."""
+def bmp(bits, info_bytes=40):
+    """32 bits come with the longer header that has an alpha mask; others have one as long as asked, its new fields 0."""
     extension = struct.pack("<4I4s48x", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, b"BGRs") if bits == 32 else b""
+    extension = extension or bytes(info_bytes - 40)
     palette = chance.randbytes(1024 if bits == 8 else 0)
     data = chance.randbytes((WIDTH * bits + 31) // 32 * 4 * HEIGHT)
     offset = 54 + len(extension + palette)
@@ -110,7 +111,11 @@ def bmp(bits):
 def bmps():
     for bits in 8, 16, 24, 32:
         yield f"bits{bits}", bmp(bits)
+    # The palette follows the header, whichever its kind: OS/2 2.x, version 4 or version 5.
+    for kind, info_bytes in ("os2", 64), ("v4", 108), ("v5", 124):
+        yield f"bits8_{kind}", bmp(8, info_bytes)
     yield "magick", drawn_by_magick("bmp3")
+    yield "magick_palette", drawn_by_magick("bmp", "-type", "Palette", "-colors", "256", "-compress", "None")
 
 
 def pcxs():
@@ -137,6 +142,9 @@ def seen_by_magick(name, contents):
     size = magick(source, "-format", "%w %h", "info:", given=contents).decode()
     # The engine cuts 16 bits down to 8, and fills 5 bits up with zeros, where ImageMagick would scale.
     pixels = magick(source, "-auto-orient", "-depth", "16", "-endian", "MSB", "rgba:-", given=contents)[::2]
+    if name == "bits8_os2.bmp":  # ImageMagick takes its palette for three bytes an entry, where the format has four.
+        pixels = subprocess.run(["ffmpeg", "-v", "error", "-f", "bmp_pipe", "-i", "-", "-f", "rawvideo", "-pix_fmt",
+                                 "rgba", "-"], input=contents, check=True, stdout=subprocess.PIPE).stdout
     if name == "bits16.bmp":
         pixels = bytes(value if at % 4 == 3 else value & 0xF8 for at, value in enumerate(pixels))
     return size, pixels

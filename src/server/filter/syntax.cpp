@@ -52,7 +52,10 @@ public:
     }
 
 private:
-    void advance() { token_ = Com_ScanTypedToken(state_, false); }
+    void advance() {
+        token_ = Com_ScanTypedToken(state_, false);
+        closesSection_ = false;
+    }
     bool at(comTokenKind_t kind) const { return state_.tokenKind == kind; }
     bool at(std::string_view mark) const { return at(CTK_PUNCT) && token_ == mark; }
     bool atLineEnd() const { return at(CTK_NEWLINE) || at(CTK_END); }
@@ -75,6 +78,8 @@ private:
             // The line break stays, since it ends the chains around this one too.
             if (mayEnd && atLineEnd()) return true;
             if (mayEnd && kind == ListKind::Section && at("}")) break;
+            // The brace stays for the section, which every chain on its line ends with.
+            if (kind == ListKind::Chain && closesSection_) return true;
             if (at(CTK_NEWLINE)) return fail("unexpected newline");
             if (!at(CTK_WORD)) return fail("unexpected key/action '%s'", token_);
             if (!(EqualsNoCase(token_, "drop") ? parseDrop(*link) : parseCondition(*link, depth))) return false;
@@ -92,6 +97,7 @@ private:
         } else if (!atLineEnd() && !at("}")) {
             return fail("unexpected '%s'", token_);
         }
+        closesSection_ = openSections_ > 0 && at("}");
         link = Filter_NewNode(drop);
         return true;
     }
@@ -137,11 +143,17 @@ private:
         skipLineBreaks();
         if (!at("{")) return fail("expecting new section/action node");
         advance();
-        return parseList(first, ListKind::Section, depth);
+        ++openSections_;
+        const bool isGood = parseList(first, ListKind::Section, depth);
+        --openSections_;
+        return isGood;
     }
 
     comParseState state_;
     std::string_view token_;
+    int openSections_ = 0;
+    /// Whether the current token is a "}" right after a drop, inside a section.
+    bool closesSection_ = false;
 };
 
 void WriteQuoted(std::string& out, std::string_view text) { out.append("\"").append(text).append("\""); }

@@ -1,10 +1,11 @@
-// Rules as text. A condition governs the rest of its line, or a section in braces:
+// Rules as text. A condition governs the rest of its line, or a section in braces, which a drop may close:
 //
 //     ip * "203.0.113.*" date "2031-01-01" drop "Come back next year"
 //     tld "XX" {
 //         rate < 5000 drop
 //         fname * "*bot*" drop
 //     }
+//     tld "YY" { name "Ann" drop }
 #pragma once
 
 #include <optional>

@@ -32,9 +32,12 @@ CodeError CheckHeader(const zvmFileHeader_t& header, int64_t fileSize) {
     if (!isVersion2 && header.magic != VM_MAGIC_VER1) return Refuse("bad file magic %08x", header.magic);
     if (!IsIndex(header.codeOfs, fileSize)) return Refuse("bad code segment offset %i", header.codeOfs);
 
-    const bool holdsInstructions = header.numInstructions > 0 && header.numInstructions <= header.codeLen;
-    if (!holdsInstructions || !IsRange(header.codeOfs, header.codeLen, fileSize)) {
+    if (header.codeLen <= 0 || !IsRange(header.codeOfs, header.codeLen, fileSize)) {
         return Refuse("bad code segment length %i", header.codeLen);
+    }
+    // Every instruction takes at least its opcode byte.
+    if (header.numInstructions <= 0 || header.numInstructions > header.codeLen) {
+        return Refuse("bad code segment length %i for %i instructions", header.codeLen, header.numInstructions);
     }
     if (header.dataOfs != header.codeOfs + header.codeLen || header.dataOfs >= fileSize) {
         return Refuse("bad data segment offset %i", header.dataOfs);

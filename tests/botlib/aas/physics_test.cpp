@@ -2,6 +2,7 @@
 
 #include "base/upright.h"
 #include "botlib/aas/areas.h"
+#include "botlib/aas/debug/draw.h"
 #include "botlib/aas/physics/footing.h"
 #include "botlib/aas/physics/motion.h"
 #include "botlib/aas/physics/settings.h"
@@ -259,6 +260,23 @@ TEST_F(PhysicsTest, DrawsAJumpAsAChainOfLines) {
         pen = line.points.back();
     }
     EXPECT_NEAR(pen.y, 3.2f * 28, 4);
+}
+
+TEST_F(PhysicsTest, EachVisualisedPredictionDrawsInPlaceOfTheLinesBefore) {
+    for (int i = 0; i < 1024; ++i) AAS_DrawDebugLine({}, Splat(1), 2);
+    MovementQuery run = Walk(HALL, {0, 400, 0}, 13);
+    run.visualize = true;
+    for (int i = 0; i < 3; ++i) {
+        const aas_move_prediction_t prediction = predict(run);
+        ASSERT_GE(host.drawings.size(), 13u);
+        Vec3 pen = Raised(HALL, 0.25f);
+        for (const auto& [number, line] : host.drawings) {
+            EXPECT_EQ(line.color, 1);
+            EXPECT_EQ(line.points.front(), pen);
+            pen = line.points.back();
+        }
+        EXPECT_EQ(pen, prediction.endPoint);
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::string Pixels(const std::optional<ImageFile>& file) {
 }
 
 TEST_F(ImageFormatTest, ReadsWhatImageMagickReads) {
-    ASSERT_EQ(variants.size(), 57u);
+    ASSERT_EQ(variants.size(), 61u);
     for (const ImageVariant& variant : variants) {
         SCOPED_TRACE(variant.name);
         const auto file = Load(variant.name, variant.file);
@@ -136,6 +136,9 @@ std::string Png(uint32_t width, uint32_t height, std::string format, const std::
 TEST_F(ImageFormatTest, PngChecksumsAreIgnoredAndColorsBeyondThePaletteAreBlack) {
     EXPECT_EQ(Pixels(Load("a.png", Png(2, 1, "\x08\3", Chunk("PLTE", "rgb") + DataChunk("\0\0\7"s)))),
               "rgb\xFF\0\0\0\xFF"s);
+    const std::string alphas = Chunk("tRNS", "\x80\x40\x20");
+    EXPECT_EQ(Pixels(Load("a.png", Png(3, 1, "\x08\3", Chunk("PLTE", "rgbRGB") + alphas + DataChunk("\0\1\0\2"s)))),
+              "RGB\x40rgb\x80\0\0\0\xFF"s);
 }
 
 TEST_F(ImageFormatTest, APngTooLargeToTakeOnTrustLoadsWhenItsDataIsThere) {

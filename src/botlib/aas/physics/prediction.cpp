@@ -71,6 +71,8 @@ public:
           onGround_(query.onGround) {}
 
     std::optional<aas_move_prediction_t> run() {
+        // Only the latest path shows, and the lines of the last ones are free for it.
+        if (query_.visualize) AAS_ClearDebugLines();
         for (; frame_ < query_.maxFrames; ++frame_) {
             applyForces();
             const Vec3 frameStart = origin_;
@@ -299,7 +301,6 @@ std::optional<aas_move_prediction_t> AAS_PredictBoxHit(MovementQuery query, cons
 
 void AAS_DebugMovePrediction(int entity, Vec3 origin, Vec3 direction) {
     const Vec3 heading = Normalized(AAS_IsSwimming(origin) ? direction : Flattened(direction));
-    AAS_ClearDebugLines();
     const auto jump = PredictMovement({
         .entity = entity,
         .origin = origin,

@@ -18,6 +18,7 @@ struct PredictionOptions {
 };
 
 /// Runs until a stop event or the last frame. None when the player is wedged so that a frame cannot be completed.
+/// A visualised one clears the debug lines and draws its path in them.
 std::optional<aas_move_prediction_t> PredictMovement(const MovementQuery& query, const PredictionOptions& options = {});
 
 /// The same for modules. False, with a zeroed record, when there is no prediction.

@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr int64_t HEADER_BYTES = 54;
+constexpr int64_t FILE_HEADER_BYTES = 14;
+/// Holds all the fields read here. Later kinds of the header add to it, and a palette follows the whole.
+constexpr uint32_t MIN_INFO_HEADER_BYTES = 40;
+constexpr int64_t HEADER_BYTES = FILE_HEADER_BYTES + MIN_INFO_HEADER_BYTES;
 constexpr int PALETTE_ENTRY_BYTES = 4;
 constexpr int ROW_ALIGNMENT = 4;
 
@@ -27,14 +30,17 @@ Header ReadHeader(ByteReader file, std::string_view path) {
     header.fileSize = file.u32();
     file.skip(4);
     header.dataOffset = file.u32();
-    file.skip(4);
+    const uint32_t infoHeaderBytes = file.u32();
     header.width = file.i32();
     header.height = std::abs(int64_t{file.i32()});
     file.skip(2);
     header.bitsPerPixel = file.u16();
     header.compression = file.u32();
     file.seek(HEADER_BYTES);
-    if (header.bitsPerPixel == 8) header.palette = file.bytes(int64_t{256} * PALETTE_ENTRY_BYTES);
+    if (header.bitsPerPixel == 8) {
+        file.seek(FILE_HEADER_BYTES + std::max(infoHeaderBytes, MIN_INFO_HEADER_BYTES));
+        header.palette = file.bytes(int64_t{256} * PALETTE_ENTRY_BYTES);
+    }
     if (file.overran()) R_RaiseError(ERR_DROP, "LoadBMP: header too short (%s)", path);
     return header;
 }

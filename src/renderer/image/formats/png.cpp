@@ -98,20 +98,22 @@ std::optional<Header> ReadHeader(ByteReader& file, std::string_view path) {
     return header;
 }
 
-bool ReadPalette(Bytes data, PngPixelFormat& format) {
-    if (data.empty() || data.size() % 3 != 0 || data.size() / 3 > format.palette.size()) return false;
+/// The number of colours; 0 for a chunk that is no palette.
+std::size_t ReadPalette(Bytes data, PngPixelFormat& format) {
+    if (data.empty() || data.size() % 3 != 0 || data.size() / 3 > format.palette.size()) return 0;
     ByteReader colors(data);  // Its zeros beyond the end make the remaining entries black.
     for (Rgba& entry : format.palette) entry = {colors.u8(), colors.u8(), colors.u8(), 255};
-    return true;
+    return data.size() / 3;
 }
 
-bool ReadTransparency(Bytes data, PngPixelFormat& format) {
+bool ReadTransparency(Bytes data, std::size_t colors, PngPixelFormat& format) {
     ByteReader values(data);
     const auto sample = [&] {
         return static_cast<uint16_t>(values.u16BigEndian() & (format.bitDepth == 16 ? 0xFFFF : 0xFF));
     };
     if (format.colorType == PngColorType::Palette && !data.empty() && data.size() <= format.palette.size()) {
-        for (std::size_t i = 0; i < data.size(); ++i) format.palette[i].back() = data[i];
+        // Indexes beyond the palette stay opaque black, whatever alpha they are given.
+        for (std::size_t i = 0; i < std::min(data.size(), colors); ++i) format.palette[i].back() = data[i];
     } else if (format.colorType == PngColorType::TrueColor && data.size() == 6) {
         format.transparent = {sample(), sample(), sample()};
     } else if (format.colorType == PngColorType::Grey && data.size() == 2) {
@@ -123,12 +125,14 @@ bool ReadTransparency(Bytes data, PngPixelFormat& format) {
 }
 
 bool ReadColors(ByteReader chunks, PngPixelFormat& format) {
+    std::size_t colors = 0;
     if (format.colorType == PngColorType::Palette) {
         const std::optional<Chunk> palette = FindChunk(chunks, "PLTE");
-        if (!palette || !ReadPalette(palette->data, format)) return false;
+        colors = palette ? ReadPalette(palette->data, format) : 0;
+        if (colors == 0) return false;
     }
     const std::optional<Chunk> transparency = FindChunk(chunks, "tRNS");
-    return !transparency || ReadTransparency(transparency->data, format);
+    return !transparency || ReadTransparency(transparency->data, colors, format);
 }
 
 /// The first run of data chunks, joined; empty when one of them is cut short.
