@@ -34,6 +34,7 @@ def test_the_line_completes_recalls_and_stays_under_the_output(start):
 
     # Printed text goes above what is being typed, which stays where it was.
     tty.type("ech")
+    tty.shows("]ech", column=4)
     with udp_socket() as stranger:
         stranger.sendto(MARKER + b"rcon wrong echo hi", ("127.0.0.1", engine.port))
         engine.expect("Bad rcon from 127.0.0.1: echo hi")
