@@ -24,6 +24,8 @@ def test_the_line_completes_recalls_and_stays_under_the_output(start):
     tty = Terminal(columns=40)
     engine = start(tty=tty)
     assert edits_its_own_line(tty)
+    # The engine prints the start of this line before it has found the rest, which the edit line must not wipe out.
+    wait_until(lambda: any(row.startswith("...detecting CPU, found ") for row in tty.above(1000)), "the whole line")
 
     tty.type("writeco\t")
     tty.shows("]\\writeconfig ", column=14)
