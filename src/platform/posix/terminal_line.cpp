@@ -19,7 +19,6 @@ namespace {
 
 using enum TerminalKeyKind;
 
-constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 constexpr std::string_view CLEAR_SCREEN = "\x1b[H\x1b[2J";
 constexpr std::string_view PROMPT = "]";
 constexpr int ASSUMED_COLUMNS = 80;
@@ -54,17 +53,16 @@ void Draw() {
 }
 
 void Erase() {
-    if (terminalLineShown) Write(ERASE_LINE);
+    if (terminalLineShown) Write(TERMINAL_ERASE_LINE);
     terminalLineShown = 0;
 }
 
 /// Writes the lines that the text completes and holds back the rest.
 void WriteFinishedLines(std::string_view text) {
-    const std::size_t finished = text.rfind('\n') + 1;
-    if (finished > 0) {
+    if (const std::size_t lastBreak = text.rfind('\n'); lastBreak != std::string_view::npos) {
         Write(heldOutput);
-        Write(text.substr(0, finished));
-        heldOutput = text.substr(finished);
+        Write(text.substr(0, lastBreak + 1));
+        heldOutput = text.substr(lastBreak + 1);
     } else if (heldOutput.length() + text.size() <= heldOutput.capacity()) {
         heldOutput += text;
     } else {  // Longer than any print: no better place for a break.

@@ -7,11 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
-#include <string_view>
 
 namespace {
-
-constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 
 // Those whose default ends the process. Whoever handled them before, such as a sanitizer, still does after us.
 constexpr std::array FATAL_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
@@ -38,7 +35,7 @@ bool ApplyRaw() {
 /// Async-signal-safe, as everything that the handlers call.
 void ApplyOriginal() {
     if (!rawApplied) return;
-    if (terminalLineShown) (void)!write(STDOUT_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
+    if (terminalLineShown) (void)!write(STDOUT_FILENO, TERMINAL_ERASE_LINE.data(), TERMINAL_ERASE_LINE.size());
     terminalLineShown = 0;
     // A process in the background may change the settings only while it ignores this signal.
     sigset_t backgroundWrite;

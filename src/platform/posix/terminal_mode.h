@@ -2,6 +2,10 @@
 #pragma once
 
 #include <csignal>
+#include <string_view>
+
+/// Takes the edit line off the row that it stands on, leaving the cursor at the row's start.
+constexpr std::string_view TERMINAL_ERASE_LINE = "\r\x1b[K";
 
 /// Turns off the terminal's own line editing and echo, keeping the keys that send signals. Afterwards the settings
 /// come back at exit, on a signal that ends or stops the process, and through `Sys_LeaveRawMode`; a stopped process
