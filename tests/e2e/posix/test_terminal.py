@@ -40,8 +40,8 @@ def test_the_line_completes_recalls_and_stays_under_the_output(start):
     with udp_socket() as stranger:
         stranger.sendto(MARKER + b"rcon wrong echo hi", ("127.0.0.1", engine.port))
         engine.expect("Bad rcon from 127.0.0.1: echo hi")
+    wait_until(lambda: any(row.startswith("Bad rcon from 127.0.0.1") for row in tty.above(3)), "the print")
     tty.shows("]ech", column=4)
-    assert any(row.startswith("Bad rcon from 127.0.0.1") for row in tty.above(3))
 
     # 38 columns are left for the text: a longer line scrolls to keep the cursor in sight.
     typed = "echo " + "y" * 50
