@@ -11,9 +11,6 @@
 
 namespace {
 
-/// Leaves room for the backslash that the console puts before a command.
-constexpr int MAX_TYPED_LENGTH = MAX_EDIT_LINE - 2;
-
 constexpr int CTRL_A = 1;
 constexpr int CTRL_C = 3;
 constexpr int CTRL_E = 5;
@@ -26,51 +23,26 @@ constexpr int CURSOR_BLINK_MSEC = 256;
 
 bool overstrikeMode = false;
 
-void Replace(editLine_t& field, int position, int count, std::string_view replacement) {
-    const FixedString<MAX_EDIT_LINE> tail(TextFrom(field.buffer, position + count));
-    field.buffer.truncate(position);
-    (field.buffer += replacement) += tail;
-}
-
-int PreviousWord(std::string_view text, int position) {
-    while (position > 0 && CharAt(text, position - 1) == ' ') --position;
-    while (position > 0 && CharAt(text, position - 1) != ' ') --position;
-    return position == 0 && ContainsAnyOf(text.substr(0, 1), "/\\") ? 1 : position;
-}
-
-int NextWord(std::string_view text, int position) {
-    const std::size_t word = text.find_first_not_of(' ', position);
-    return static_cast<int>(std::min(text.find_first_not_of(' ', text.find(' ', word)), text.size()));
-}
-
 void ApplyEditingKey(editLine_t& field, int key) {
     const bool byWords = Key_IsDown(K_CTRL);
     int& cursor = field.cursor;
     switch (key) {
         case K_LEFTARROW:
-            if (cursor > 0) cursor = byWords ? PreviousWord(field.buffer, cursor) : cursor - 1;
+            if (cursor > 0) cursor = byWords ? EditLine_WordLeft(field.buffer, cursor) : cursor - 1;
             break;
         case K_RIGHTARROW:
-            if (cursor < field.length()) cursor = byWords ? NextWord(field.buffer, cursor) : cursor + 1;
+            if (cursor < field.length()) cursor = byWords ? EditLine_WordRight(field.buffer, cursor) : cursor + 1;
             break;
         case K_INS: overstrikeMode = !overstrikeMode; break;
-        case K_DEL: Replace(field, cursor, 1, ""); break;
+        case K_DEL: EditLine_EraseForwards(field); break;
         case K_HOME: cursor = 0; break;
         case K_END: cursor = field.length(); break;
         default: break;
     }
 }
 
-void EraseBackwards(editLine_t& field) {
-    if (field.cursor == 0) return;
-    Replace(field, --field.cursor, 1, "");
-    if (field.cursor < field.scroll) --field.scroll;
-}
-
 void Type(editLine_t& field, char character) {
-    if ((overstrikeMode ? field.cursor : field.length()) >= MAX_TYPED_LENGTH) return;
-    Replace(field, field.cursor++, overstrikeMode ? 1 : 0, {&character, 1});
-    if (field.cursor >= field.widthInChars) ++field.scroll;
+    if (EditLine_Type(field, character, overstrikeMode) && field.cursor >= field.widthInChars) ++field.scroll;
 }
 
 /// The part of a line that fits its field.
@@ -119,18 +91,14 @@ void Key_SetOverstrikeMode(bool overstrike) { overstrikeMode = overstrike; }
 void EditLine_KeyEvent(editLine_t& field, int key) {
     if (Key_IsDown(K_SHIFT) && (key == K_INS || key == K_KP_INS)) return EditLine_Paste(field);
     ApplyEditingKey(field, key);
-    if (field.cursor < field.scroll) {
-        field.scroll = field.cursor;
-    } else if (field.cursor >= field.scroll + field.widthInChars) {
-        field.scroll = field.cursor - field.widthInChars + 1;
-    }
+    EditLine_ScrollToCursor(field);
 }
 
 void EditLine_CharEvent(editLine_t& field, int character) {
     switch (character) {
         case CTRL_V: return EditLine_Paste(field);
         case CTRL_C: return EditLine_Clear(field);
-        case BACKSPACE: return EraseBackwards(field);
+        case BACKSPACE: return EditLine_EraseBackwards(field);
         case CTRL_A: field.cursor = field.scroll = 0; return;
         case CTRL_E:
             field.cursor = field.length();

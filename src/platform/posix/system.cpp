@@ -58,8 +58,12 @@ void Sys_PumpMessages() {
 void Sys_FatalError(std::string_view message) {
     Sys_ConsolePrint(message);
     Sys_ConsolePrint("\n");
+    Sys_ReleaseTerminal();
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
 }
 
-void Sys_Exit() { std::exit(EXIT_SUCCESS); }
+void Sys_Exit() {
+    Sys_ReleaseTerminal();
+    std::exit(EXIT_SUCCESS);
+}

@@ -1,21 +1,17 @@
 #include "platform/win32/console_input.h"
 
-#include "base/text.h"
 #include "core/completion.h"
 #include "core/history.h"
-#include "core/print.h"
 #include "platform/console.h"
+#include "platform/console_line.h"
 #include "platform/win32/console_output.h"
 #include "platform/win32/messages.h"
 
 namespace {
 
-using TypedText = FixedString<MAX_EDIT_LINE>;
-
 constexpr WPARAM CONTROL_L = 12;
 
 WNDPROC editProc = nullptr;
-TypedText typedLines;
 
 bool ControlIsHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
@@ -34,18 +30,9 @@ void EditLineIn(HWND field, Change change) {
     SendMessageA(field, EM_SETSEL, line.cursor, line.cursor);
 }
 
-void Submit(editLine_t& line) {
-    CmdHistory_Add(line);
-    typedLines += Com_SkipOverSet(line.buffer, "\\/");
-    typedLines.truncate(TypedText::capacity() - 1);
-    typedLines += '\n';
-    Sys_ConsolePrint(Formatted<MAX_PRINT_CHARS>("]%s\n", line.buffer));
-    EditLine_Clear(line);
-}
-
 bool HandleCharacter(HWND field, WPARAM character) {
     switch (character) {
-        case '\r': EditLineIn(field, Submit); return true;
+        case '\r': EditLineIn(field, Sys_SubmitConsoleLine); return true;
         case '\t': EditLineIn(field, EditLine_AutoComplete); return true;
         case CONTROL_L: ConsoleOutput_Clear(); return true;
         default: return false;
@@ -80,9 +67,4 @@ void ConsoleInput_Attach(HWND field) {
     SendMessageA(field, EM_SETLIMITTEXT, MAX_EDIT_LINE, 0);
 }
 
-std::optional<std::string_view> Sys_TakeConsoleLine() {
-    static TypedText taken;
-    if (typedLines.empty()) return std::nullopt;
-    taken = std::exchange(typedLines, {});
-    return taken;
-}
+std::optional<std::string_view> Sys_TakeConsoleLine() { return Sys_TakeSubmittedLines(); }

@@ -71,10 +71,11 @@ class Engine:
     """A running engine: a dedicated server on a loopback port of its own unless `variables` say otherwise.
 
     Each of `commands` becomes a "+" line; a variable given as None is left at the engine's default. With `ready` it
-    has finished starting when the constructor returns.
+    has finished starting when the constructor returns. With a `tty` (a harness.terminal.Terminal) the engine runs on
+    that terminal in place of pipes.
     """
 
-    def __init__(self, build, home, *commands, ready=True, base=SAMPLE, environment=None, **variables):
+    def __init__(self, build, home, *commands, ready=True, base=SAMPLE, environment=None, tty=None, **variables):
         self.build = build
         self.home = Path(home)
         self.port = variables.get("net_port") or free_port()
@@ -88,15 +89,20 @@ class Engine:
         lines = [f"con_title {title}", *(f"set {name} {value}" for name, value in variables.items()), *commands]
         assert len(lines) <= 32 and len(" +".join(lines)) < 1000, "the engine would cut this command line"
 
-        # On Windows nothing goes to standard output, and the log begins only part of the way through start-up.
+        # On Windows nothing goes to standard output, and the log begins only part of the way through start-up. On a
+        # terminal the output is mixed with the edit line.
         self.terminal = self.home / f"terminal-{title}.txt"
-        self.log = self.game_dir / "zxconsole.log" if build.is_windows else self.terminal
+        self.log = self.game_dir / "zxconsole.log" if build.is_windows or tty else self.terminal
         self.log.unlink(missing_ok=True)
         self.seen = 0
-        with self.terminal.open("wb") as terminal:
-            self.process = subprocess.Popen(
-                [*build.program("vexor"), *(word for line in lines for word in f"+{line}".split())],
-                stdin=subprocess.PIPE, stdout=terminal, stderr=subprocess.STDOUT, env=environment)
+        self.tty = tty
+        command = [*build.program("vexor"), *(word for line in lines for word in f"+{line}".split())]
+        if tty:
+            self.process = tty.start(command, self.terminal, environment)
+        else:
+            with self.terminal.open("wb") as terminal:
+                self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=terminal,
+                                                stderr=subprocess.STDOUT, env=environment)
         self.window = ConsoleWindow(build, title) if build.is_windows else None
         try:
             if ready:
@@ -116,6 +122,9 @@ class Engine:
     def kill(self):
         self.process.kill()
         self.process.wait()
+        if self.tty:
+            self.tty.close()
+            self.tty = None
         if self.window:
             self.window.release()
             self.window = None
@@ -140,6 +149,8 @@ class Engine:
         """Types a line into the system console."""
         if self.window:
             self.window.type(line + "\r")
+        elif self.tty:
+            self.tty.type("\x15" + line + "\r")  # Control and U empties the line first.
         else:
             self.process.stdin.write(line.encode("latin-1") + b"\n")
             self.process.stdin.flush()

@@ -19,14 +19,24 @@ class Installed(Build):
         return super().program(name) if name == "vexor" else self.build.program(name)
 
 
+def objdump(*arguments):
+    return subprocess.run(["x86_64-w64-mingw32-objdump", *arguments], capture_output=True, text=True,
+                          check=True).stdout
+
+
 def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
     folder = tmp_path / "Vexor"
     subprocess.run(["cmake", "--install", build.folder, "--prefix", folder], check=True, stdout=subprocess.DEVNULL)
-    assert {path.name for path in folder.iterdir()} == {"vexor.exe", "basevx", "pelvar", "licenses"}
+    assert {path.name for path in folder.iterdir()} == {"vexor.exe", "README.txt", "basevx", "pelvar", "licenses"}
+
+    # The symbols stay behind, where a debugger finds them by the name that the executable gives.
+    sections = objdump("-h", folder / "vexor.exe")
+    assert ".debug_info" in objdump("-h", build.folder / "vexor.debug")
+    assert ".debug" not in sections.replace(".gnu_debuglink", "") and ".gnu_debuglink" in sections
+    assert "vexor.debug" in objdump("-s", "-j", ".gnu_debuglink", folder / "vexor.exe")
 
     # Wine's system folder holds its own versions of Windows' libraries, and a zlib besides.
-    headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", folder / "vexor.exe"], capture_output=True,
-                             text=True, check=True).stdout
+    headers = objdump("-p", folder / "vexor.exe")
     imports = re.findall(r"DLL Name: (\S+)", headers)
     system = Path(os.environ["WINEPREFIX"]) / "drive_c/windows/system32"
     assert "KERNEL32.dll" in imports and [name for name in imports if not (system / name.lower()).exists()] == []

@@ -1,0 +1,80 @@
+#include "platform/posix/terminal_keys.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace {
+
+using enum TerminalKeyKind;
+
+constexpr char ESCAPE = '\x1b';
+
+struct NamedBytes {
+    std::string_view bytes;
+    TerminalKeyKind kind;
+};
+
+// Terminals send "ESC O" in place of "ESC [" before a cursor key while their application keypad is on, and tell
+// Home and End apart in several ways of their own. "1;5" adds Control.
+constexpr NamedBytes SEQUENCES[] = {
+    {"\x1b[A", Up},    {"\x1bOA", Up},      {"\x1b[B", Down},         {"\x1bOB", Down},        {"\x1b[C", Right},
+    {"\x1bOC", Right}, {"\x1b[D", Left},    {"\x1bOD", Left},         {"\x1b[H", Home},        {"\x1bOH", Home},
+    {"\x1b[1~", Home}, {"\x1b[7~", Home},   {"\x1b[F", End},          {"\x1bOF", End},         {"\x1b[4~", End},
+    {"\x1b[8~", End},  {"\x1b[3~", Delete}, {"\x1b[1;5C", WordRight}, {"\x1b[1;5D", WordLeft},
+};
+
+constexpr NamedBytes CONTROLS[] = {
+    {"\r", Enter},       {"\n", Enter},       {"\t", Tab},
+    {"\x7f", Backspace}, {"\b", Backspace},   {"\x01", Home},  // Control and A, E, U and L, as in the shells.
+    {"\x05", End},       {"\x15", ClearLine}, {"\x0c", ClearScreen},
+};
+
+constexpr bool IsFinalByte(char c) { return c >= '@' && c <= '~'; }
+
+/// The length of the escape sequence that the text begins with; 0 when the text ends inside it.
+std::size_t SequenceLength(std::string_view text) {
+    if (text.size() < 2) return 0;
+    switch (text[1]) {
+        case '[': {
+            const auto final = std::find_if(text.begin() + 2, text.end(), IsFinalByte);
+            return final == text.end() ? 0 : final - text.begin() + 1;
+        }
+        case 'O': return text.size() < 3 ? 0 : 3;
+        case ESCAPE: return 1;  // The second may begin a sequence.
+        default: return 2;      // Alt and a key, which means nothing here.
+    }
+}
+
+std::optional<TerminalKeyKind> KindOf(std::string_view bytes, std::span<const NamedBytes> names) {
+    const auto named = std::ranges::find(names, bytes, &NamedBytes::bytes);
+    if (named == names.end()) return std::nullopt;
+    return named->kind;
+}
+
+}  // namespace
+
+void TerminalKeyReader::read(std::string_view bytes, FunctionRef<void(TerminalKey key)> take) {
+    std::array<char, LONGEST_SEQUENCE + MAX_READ> joined;
+    bytes = bytes.substr(0, MAX_READ);
+    const auto end = std::ranges::copy(bytes, std::copy_n(unfinished_.begin(), unfinishedLength_, joined.begin())).out;
+    std::string_view rest(joined.data(), end - joined.begin());
+    unfinishedLength_ = 0;
+
+    while (!rest.empty()) {
+        if (rest[0] != ESCAPE) {
+            if (IsPrintable(rest[0])) take({Character, rest[0]});
+            if (const auto kind = KindOf(rest.substr(0, 1), CONTROLS)) take({*kind});
+            rest.remove_prefix(1);
+            continue;
+        }
+        const std::size_t length = SequenceLength(rest);
+        if (length == 0) {
+            if (rest.size() < LONGEST_SEQUENCE)
+                unfinishedLength_ = std::ranges::copy(rest, unfinished_.begin()).out - unfinished_.begin();
+            return;
+        }
+        if (const auto kind = KindOf(rest.substr(0, length), SEQUENCES)) take({*kind});
+        rest.remove_prefix(length);
+    }
+}
