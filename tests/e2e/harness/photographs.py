@@ -40,7 +40,16 @@ def raw_video_frame(frame, size):
 
 
 def differences(first, second, size=SIZE):
-    return [abs(a - b) for a, b in zip(pixels(first, size), pixels(second, size), strict=True)]
+    return gaps(pixels(first, size), pixels(second, size))
+
+
+def gaps(first, second):
+    """Between the bytes of two pictures of one size."""
+    return [abs(a - b) for a, b in zip(first, second, strict=True)]
+
+
+def colours(picture):
+    return set(zip(picture[::3], picture[1::3], picture[2::3]))
 
 
 def shrunk(picture, size, to):

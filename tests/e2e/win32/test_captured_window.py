@@ -6,11 +6,10 @@ from statistics import mean
 import pytest
 
 from harness.engine import wait_until
-from harness.photographs import LEVEL_SHOT, level_shot, pixels, shrunk
+from harness.photographs import LEVEL_SHOT, SIZE, colours, gaps, level_shot, pixels, shrunk
 
 NEEDS_WHOLE_DESKTOP = True
 
-SIZE = (322, 181)  # Rows need padding in every format that pads them.
 HALVED = (322, 180)  # Twice the scaled picture both ways.
 CLIENT = {"dedicated": 0, "viewlog": 0, "r_fullscreen": 0, "r_mode": -1, "s_initsound": 0, "com_maxfps": 20}
 SCALED = {"r_fbo": 1, "r_renderScale": 1, "r_renderWidth": 161, "r_renderHeight": 90}
@@ -55,13 +54,13 @@ def test_the_captures_hold_the_window(start, path):
     engine.run("cl_aviMotionJpeg 0; video still; screenshot still; screenshotBMP still; screenshotJPEG still; "
                "screenshot levelshot; wait 2; r_skipBackEnd 1; stopvideo")
     shown = wait_until(window_pixels, "the window")
-    assert len(set(zip(shown[::3], shown[1::3], shown[2::3]))) > 100, "the window is flat"
+    assert len(colours(shown)) > 100, "the window is flat"
     expected = shrunk(shown, window, size)
 
     shots = engine.game_dir / "screenshots"
     for got in (pixels(shots / "still.tga", size), pixels(shots / "still.bmp", size),
                 video_frame(engine.game_dir / "videos/still.avi", size)):
-        assert max(abs(a - b) for a, b in zip(got, expected, strict=True)) <= 1
-    assert mean(abs(a - b) for a, b in zip(pixels(shots / "still.jpg", size), expected, strict=True)) < 4
+        assert max(gaps(got, expected)) <= 1
+    assert mean(gaps(pixels(shots / "still.jpg", size), expected)) < 4
     levelshot = pixels(engine.game_dir / "levelshots/yard.tga", LEVEL_SHOT)
-    assert max(abs(a - b) for a, b in zip(levelshot, level_shot(expected, size), strict=True)) <= 1
+    assert max(gaps(levelshot, level_shot(expected, size))) <= 1
