@@ -52,6 +52,22 @@ TEST_F(CaptureTest, SplitsIntoCompleteFilesWithinTheLimit) {
     EXPECT_FALSE(client.files.read(name + ".avi.index.dat"));
 }
 
+TEST_F(CaptureTest, FramesHaveTheSizeOfScreenshotsUnderSupersampling) {
+    static std::array<int, 2> asked;
+    re.CaptureVideoFrame = [](int width, int height, MutableBytes, MutableBytes, bool) { asked = {width, height}; };
+    cls.glConfig.vidWidth = 644;
+    cls.glConfig.vidHeight = 362;
+    CL_SetRenderSize(2, 322, 181);
+    ASSERT_TRUE(CL_AviStart("videos/half.avi", false));
+    CL_AviCaptureFrame();
+    EXPECT_TRUE(CL_AviStop());
+    EXPECT_THAT(asked, ElementsAre(322, 181));
+    const std::string file = client.files.read("videos/half.avi").value();
+    const auto [width, height] = ByteReader(AsBytes(file)).slice(64, 8).read<std::array<uint32_t, 2>>();
+    EXPECT_EQ(width, 322u);
+    EXPECT_EQ(height, 181u);
+}
+
 TEST_F(CaptureTest, RefusesPipeFormatsThatReachOutside) {
     for (const std::string format : {"-an | calc", "-an x.dll", "-f rawvideo", "-crf 1 -progress x.dll", "-metadata"}) {
         Cvar_ForceSet("cl_aviPipeFormat", format);

@@ -122,8 +122,9 @@ bool OpenFiles() {
 
 bool CL_AviOpen(std::string_view name, bool pipe) {
     constexpr std::size_t ALIGNMENT_SLACK = 15;
-    const int32_t width = cls.glConfig.vidWidth;
-    const int32_t height = cls.glConfig.vidHeight;
+    // The renderer's capture size, which supersampling does not double.
+    const int32_t width = cls.renderWidth;
+    const int32_t height = cls.renderHeight;
     const int32_t frameRate = clVars.aviFrameRate->integer;
     const auto audio = SND_OutputFormat();
     avi = {.summary = {frameRate, width, height, !pipe && clVars.aviMotionJpeg->enabled(), !pipe, audio},

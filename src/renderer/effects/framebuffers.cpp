@@ -723,8 +723,7 @@ bool FBO_Bloom(float gamma, float overbrightScale, bool finalStage) {
     CombineLevels();
     if (r_bloom_reflection->value != 0 && fbos.bloomLevels > 2) AddReflection(r_bloom_reflection->value);
 
-    const bool capturePending = backEnd.capture.pending() && fboState.supersampleActive;
-    if (finalStage && !fbos.renderScaleActive && !capturePending) {
+    if (finalStage && !fbos.renderScaleActive && !backEnd.capture.pending()) {
         static const framebuffer_t WINDOW{};
         DrawBlend(WINDOW, gamma, overbrightScale, true);
         fbos.finishedSceneTarget = &fbos.scene;
@@ -762,8 +761,8 @@ void FBO_Present() {
         FBO_Bloom(gamma, overbrightScale, !minimized)) {
         return;
     }
-    const bool capturePending = backEnd.capture.pending() && fboState.supersampleActive;
-    const bool straightToWindow = !fbos.renderScaleActive && !capturePending && !minimized;
+    // A capture reads the post framebuffer: the picture as the window shows it, kept there even while minimised.
+    const bool straightToWindow = !fbos.renderScaleActive && !backEnd.capture.pending() && !minimized;
     const framebuffer_t& source = *fbos.finishedSceneTarget;
     static const framebuffer_t WINDOW{};
     const framebuffer_t& target = straightToWindow ? WINDOW : fbos.post;
@@ -778,8 +777,8 @@ void FBO_Present() {
     RB_DrawScreenQuad(width, height);
     ARB_ProgramsOff();
     if (straightToWindow) return;
-    // A capture takes the picture from the post framebuffer, with gamma and overbright, even while minimised.
     fbos.finishedSceneTarget = &fbos.post;
+    BindRead(fbos.post.fbo);
     if (!minimized) RB_BlitToWindow(fbos.post);
 }
 
