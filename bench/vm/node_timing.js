@@ -8,8 +8,8 @@ const BATCH_SECONDS = 0.2;
 
 const [wasm, bench, results] = process.argv.slice(2);
 // The programs make no system calls: WebAssembly has the square root that the bytecode asks the engine for.
-const module = new WebAssembly.Module(fs.readFileSync(wasm));
-const { vmMain } = new WebAssembly.Instance(module, { env: { syscall() { return 0; } } }).exports;
+const compiled = new WebAssembly.Module(fs.readFileSync(wasm));
+const { vmMain } = new WebAssembly.Instance(compiled, { env: { syscall() { return 0; } } }).exports;
 
 const programs = new Map();
 for (const run of JSON.parse(fs.readFileSync(bench)).benchmarks) {
