@@ -12,9 +12,11 @@ const compiled = new WebAssembly.Module(fs.readFileSync(wasm));
 const { vmMain } = new WebAssembly.Instance(compiled, { env: { syscall() { return 0; } } }).exports;
 
 const programs = new Map();
-for (const run of JSON.parse(fs.readFileSync(bench)).benchmarks) {
-    const name = /^Compute\/(\w+)\/0$/.exec(run.run_name);
-    if (name && run.program !== undefined) programs.set(name[1], run.program);
+// With repetitions, Google Benchmark writes NaN for the spread of a counter that is 0, which JSON has no word for.
+const report = JSON.parse(fs.readFileSync(bench, "utf8").replace(/\bNaN\b/g, "null"));
+for (const run of report.benchmarks) {
+    const name = /^Compute\/(\w+)\/0(\/repeats:\d+)?$/.exec(run.run_name);
+    if (name && run.run_type !== "aggregate" && run.program !== undefined) programs.set(name[1], run.program);
 }
 
 const now = () => Number(process.hrtime.bigint()) / 1e9;
