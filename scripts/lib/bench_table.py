@@ -80,7 +80,8 @@ class Results:
     def node_seconds(self, program):
         """The time of one call of a bytecode program under Node.js."""
         if self.node is None:
-            raise Missing("node_timing.js did not run") if "vm" in self.programs else NotChosen()
+            chosen = "vm" in self.programs or "vm" in self.unfinished
+            raise Missing("node_timing.js did not run") if chosen else NotChosen()
         if program not in self.node["seconds"]:
             raise Missing(f"{program} was not timed under Node.js")
         return self.node["seconds"][program]
