@@ -27,6 +27,7 @@ void Run(benchmark::State& state, FunctionRef<void(vmInstance_t*)> call) {
 void Compute(benchmark::State& state, Program program) {
     int32_t seed = 0;
     Run(state, [&](vmInstance_t* vm) { VM_Call(vm, program, ++seed); });
+    state.counters["program"] = static_cast<double>(program);  // For timing the same entry call elsewhere.
 }
 
 void ThousandSyscalls(benchmark::State& state) {
@@ -57,6 +58,13 @@ BENCHMARK_CAPTURE(Compute, Hashing, Program::Hashing)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Orbits, Program::Orbits)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Queens, Program::Queens)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Callbacks, Program::Callbacks)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, Projectiles, Program::Projectiles)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, Text, Program::Text)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, Snapshots, Program::Snapshots)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, NameTable, Program::NameTable)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, ScriptMachine, Program::ScriptMachine)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, ThinkFunctions, Program::ThinkFunctions)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, FixedPoint, Program::FixedPoint)->Apply(EachRunner);
 BENCHMARK(ThousandSyscalls)->Apply(EachRunner);
 BENCHMARK(EntryCall)->Apply(EachRunner);
 BENCHMARK(LoadAndCompile)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,10 @@
 
     python3 scripts/lib/bench_table.py FOLDER
 
-FOLDER holds one `NAME_bench.json` per benchmark program, as `--benchmark_out` writes it, and `http_download.json`
-from bench/client/http_download.py. Each row gives a figure, its value beside the reference measured in the same run,
-the target and whether it is met. A figure whose benchmark did not run, or failed, says so instead of a value.
+FOLDER holds one `NAME_bench.json` per benchmark program, as `--benchmark_out` writes it, `http_download.json`
+from bench/client/http_download.py and `vm_node.json` from bench/vm/node_timing.js. Each row gives a figure, its value
+beside the reference measured in the same run, the target and whether it is met. A figure whose benchmark did not run,
+or failed, says so instead of a value. A second table gives each bytecode program's time in every way of running it.
 """
 
 import json
@@ -54,6 +55,8 @@ class Results:
         download = Path(folder) / "http_download.json"
         self.download = json.loads(download.read_text()) if download.exists() else None
         self.downloadChosen = download.exists() or "client" in self.programs or "client" in self.unfinished
+        node = Path(folder) / "vm_node.json"
+        self.node = json.loads(node.read_text()) if node.exists() else None
 
     def run(self, program, name):
         runs = self.programs.get(program)
@@ -73,6 +76,15 @@ class Results:
         """The time of one iteration."""
         run = self.run(program, name)
         return run[clock] * SECONDS_PER_UNIT[run["time_unit"]]
+
+    def node_seconds(self, program):
+        """The time of one call of a bytecode program under Node.js."""
+        if self.node is None:
+            chosen = "vm" in self.programs or "vm" in self.unfinished
+            raise Missing("node_timing.js did not run") if chosen else NotChosen()
+        if program not in self.node["seconds"]:
+            raise Missing(f"{program} was not timed under Node.js")
+        return self.node["seconds"][program]
 
     def counter(self, program, name, counter):
         run = self.run(program, name)
@@ -94,6 +106,10 @@ def plural(count, noun):
 
 def geometric_mean(values):
     return math.exp(sum(map(math.log, values)) / len(values))
+
+
+def multiple(ratio):
+    return f"{ratio:.{2 if ratio < 10 else 1 if ratio < 100 else 0}f}x"
 
 
 def verdict(met):
@@ -178,17 +194,40 @@ def checked_each_frame(program, *names):
     return figure
 
 
-VM_PROGRAMS = ("Sorting", "Hashing", "Orbits", "Queens", "Callbacks")
+VM_PROGRAMS = ("Sorting", "Hashing", "Orbits", "Queens", "Callbacks", "Projectiles", "Text", "Snapshots", "NameTable",
+               "ScriptMachine", "ThinkFunctions", "FixedPoint")
 NATIVE, INTERPRETED, COMPILED = 0, 1, 2
+NODE = "Node.js"  # The same WebAssembly that the bytecode is made from, run by Node.js.
+
+
+def vm_seconds(r, program, runner):
+    return r.node_seconds(program) if runner == NODE else r.seconds("vm", f"Compute/{program}/{runner}")
 
 
 def vm_times(r, runner):
-    return [r.seconds("vm", f"Compute/{program}/{runner}") for program in VM_PROGRAMS]
+    return [vm_seconds(r, program, runner) for program in VM_PROGRAMS]
+
+
+def against_native(r, runner):
+    """The geometric mean of the programs' times over their native times, and the program furthest behind."""
+    ratios = dict(zip(VM_PROGRAMS, (t / n for t, n in zip(vm_times(r, runner), vm_times(r, NATIVE)))))
+    slowest = max(ratios, key=ratios.get)
+    return geometric_mean(ratios.values()), f"{len(ratios)} programs, slowest {slowest} at {multiple(ratios[slowest])}"
 
 
 def compiled_against_native(r):
-    ratio = geometric_mean([c / n for c, n in zip(vm_times(r, COMPILED), vm_times(r, NATIVE))])
-    return f"compiled {ratio:.2f}x g++ -O2", "the same source as a native library", ratio <= 3
+    ratio, slowest = against_native(r, COMPILED)
+    return f"compiled {multiple(ratio)} g++ -O2", slowest, ratio <= 3
+
+
+def interpreted_against_native(r):
+    ratio, slowest = against_native(r, INTERPRETED)
+    return f"interpreted {multiple(ratio)} g++ -O2", slowest, None
+
+
+def node_against_native(r):
+    ratio, slowest = against_native(r, NODE)
+    return f"Node.js {multiple(ratio)} g++ -O2", slowest, None
 
 
 def compiled_against_interpreter(r):
@@ -347,6 +386,8 @@ FIGURES = [
     ("an unchanged entity in a snapshot", "at most 1/5 of a changed one", unchanged_entity),
     ("allocations per packet", "none", no_allocations("network", NETWORK_PACKETS, "allocations")),
     ("compiled bytecode, geometric mean", "at most 3x g++ -O2", compiled_against_native),
+    ("interpreted bytecode, geometric mean", "reported", interpreted_against_native),
+    ("the same WebAssembly in Node.js, geometric mean", "reported", node_against_native),
     ("compiled bytecode against the interpreter", "at least 4x as fast", compiled_against_interpreter),
     ("compiling a 10x larger image", "at most 15x as long", compile_time),
     ("a system call's round trip", "reported", syscall),
@@ -393,16 +434,48 @@ def rows(results):
             yield what, target, str(failure), "", "NO"
 
 
+VM_RUNNERS = (("native", NATIVE), ("Node.js", NODE), ("interpreted", INTERPRETED), ("compiled", COMPILED))
+
+
+def vm_program_rows(results):
+    """Each bytecode program's time per way of running it, and its multiple of native; then the geometric means."""
+    def cell(program, runner):
+        try:
+            seconds = vm_seconds(results, program, runner)
+            if runner == NATIVE:
+                return duration(seconds)
+            return f"{duration(seconds)} ({multiple(seconds / vm_seconds(results, program, NATIVE))})"
+        except (Missing, Failed):
+            return "not measured"
+
+    def mean(runner):
+        try:
+            return "" if runner == NATIVE else multiple(against_native(results, runner)[0])
+        except (Missing, Failed):
+            return "not measured"
+
+    for program in VM_PROGRAMS:
+        yield program, *(cell(program, runner) for _, runner in VM_RUNNERS)
+    yield "geometric mean", *(mean(runner) for _, runner in VM_RUNNERS)
+
+
+def markdown(table):
+    widths = [max(len(row[column]) for row in table) for column in range(len(table[0]))]
+    lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in table]
+    lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    return "\n".join(lines)
+
+
 def main():
     results = Results(sys.argv[1])
     header = ("figure", "target", "measured", "beside, in the same run", "met")
     table = [header, *rows(results)]
     if len(table) == 1:
         return print("No benchmark that the table needs has run.")
-    widths = [max(len(row[column]) for row in table) for column in range(len(header))]
-    lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in table]
-    lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
-    print("\n".join(lines))
+    print(markdown(table))
+    if "vm" in results.programs:
+        print("\nBytecode programs, the time of one call:\n")
+        print(markdown([("program", *(name for name, _ in VM_RUNNERS)), *vm_program_rows(results)]))
     loads = [load for load in results.loads.values() if load]
     if loads:
         print(f"\nLoad average while the programs ran: {min(l[0] for l in loads):.1f} to {max(l[0] for l in loads):.1f}"

@@ -1,12 +1,12 @@
 // node oracle.js MODULE.wasm RESULTS.txt: writes "program seed checksum" for the checksums of fixtures/programs.
 const fs = require("fs");
 
-const CHECKSUM_PROGRAMS = 7;
+const CHECKSUM_PROGRAMS = 14;
 const [wasm, results] = process.argv.slice(2);
 const { vmMain } = new WebAssembly.Instance(new WebAssembly.Module(fs.readFileSync(wasm)), { env: { syscall() {} } }).exports;
 
 let lines = "";
 for (let program = 0; program < CHECKSUM_PROGRAMS; ++program) {
-    for (const seed of [1, -20240229]) lines += `${program} ${seed} ${vmMain(program, seed, 0, 0)}\n`;
+    for (const seed of [1, -20240229, 90210]) lines += `${program} ${seed} ${vmMain(program, seed, 0, 0)}\n`;
 }
 fs.writeFileSync(results, lines);
