@@ -107,6 +107,30 @@ TEST_F(StoppedServerTest, TheRemoteConsoleNeedsAPasswordAndNeverShowsOne) {
                                              HasSubstr("Bad rcon from 198.0.0.1: echo hi\n"), Not(HasSubstr("words"))));
 }
 
+TEST_F(StoppedServerTest, TheCommandIsWhatFollowsThePasswordWordAsTheTokenizerReadsIt) {
+    server.run("rconPassword \"two words\"");
+    // Tabs, blanks, other control characters and comments part words as they do in every command line.
+    const std::pair<const char*, const char*> ASKED[] = {
+        {"rcon\t\"two words\"\techo \"a;  b\" c", "print\na;  b c\n"},
+        {"rcon \t \"two words\"\t\t echo x", "print\nx\n"},
+        {"rcon\r\"two words\"/* c */echo x", "print\nx\n"},
+        {"rcon \"two words\"", ""},
+        {"rcon \"two words\" // echo x", ""},
+    };
+    for (const auto& [request, answer] : ASKED) EXPECT_EQ(server.ask(STRANGER, request), answer) << request;
+    EXPECT_THAT(TakeOutput(), Not(testing::AnyOf(HasSubstr("two"), HasSubstr("words"))));
+
+    // Without quotes, the password is its first word, and the rest of it must not reach the log either.
+    for (const char* request : {"rcon two words echo x", "rcon two\twords\techo x", "rcon\ttwo\t\twords echo x"}) {
+        EXPECT_EQ(server.ask(STRANGER, request), "print\nBad rconpassword.\n") << request;
+    }
+    const ScopedValue second(com_cmdLineRconPassword, FixedString<256>("a b c"));
+    EXPECT_EQ(server.ask(STRANGER, "rcon a b c echo x"), "print\nBad rconpassword.\n");
+    EXPECT_EQ(TakeOutput(),
+              "Bad rcon from 198.0.0.1: echo x\nBad rcon from 198.0.0.1: echo x\n"
+              "Bad rcon from 198.0.0.1: echo x\nBad rcon from 198.0.0.1: echo x\n");
+}
+
 TEST_F(StoppedServerTest, WrongPasswordsFromManyHostsDoNotLockTheOperatorOut) {
     server.run("rconPassword secret");
     int refusals = 0;
