@@ -169,6 +169,35 @@ TEST_F(ServerTest, AChannelPacketFindsItsSlotByHostAndPortValue) {
     EXPECT_EQ(client.lastPacketTime, svs.serverTime);
 }
 
+TEST_F(ServerTest, AnotherPortTakesASlotOnlyWithAChecksumThatNeedsTheChallenge) {
+    svClient_t& client = server.seat(0);
+    client.netchan.legacyHeader = false;
+    client.netchan.challenge = 0x2468ace1;
+    const auto packet = [&](uint32_t sequence) {
+        const auto port = static_cast<uint16_t>(client.netchan.zxport);
+        const uint32_t checksum = 0x2468ace1u ^ (0x2468ace1u * sequence);
+        return std::string(AsText(BytesOf(sequence))) + std::string(AsText(BytesOf(port))) +
+               std::string(AsText(BytesOf(checksum)));
+    };
+    const uint16_t home = client.netchan.remoteAddress.portNumber();
+    netAddr_t neighbour = client.netchan.remoteAddress;
+    neighbour.setPortNumber(static_cast<uint16_t>(home + 1));
+
+    // The first sequence has the same checksum, 0, under every challenge; an odd one has its lowest bit clear.
+    server.receive(neighbour, packet(1));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(0, home));
+    server.receive(client.netchan.remoteAddress, packet(1));
+    server.receive(neighbour, packet(3));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(1, home));
+
+    server.receive(neighbour, packet(4));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(4, static_cast<uint16_t>(home + 1)));
+    EXPECT_THAT(TakeOutput(), HasSubstr("SV_PacketEvent: fixing up a translated port\n"));
+}
+
 TEST_F(ServerTest, AnInternetServerSendsHeartbeatsEveryFiveMinutesAndAtItsEnd) {
     server.run("set net_enabled 1; sv_master4 192.0.2.4; sv_master5 192.0.2.5:99");
     const auto heartbeats = [&] {
