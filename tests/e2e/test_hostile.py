@@ -108,6 +108,16 @@ def test_a_neighbour_cannot_take_a_players_slot_by_its_port_value(serve, running
     assert "fixing up a translated port" not in engine.output()
 
 
+@pytest.mark.parametrize("protocol", [68, 71])
+def test_a_player_whose_router_changes_its_port_plays_on(serve, running, protocol):
+    engine = serve()
+    player = running(Client(engine.port, "Ann", protocol))
+    entered = player.enter_game()
+    player.change_port()
+    player.wait_for_snapshot(lambda seen: seen.time > entered.time + 1000)
+    assert engine.output().count("fixing up a translated port") == 1
+
+
 def test_a_player_cannot_end_the_client_with_a_name_the_system_takes_for_code(start_client, home):
     engine = start_client("map yard")
     await_state(engine, IN_GAME)
