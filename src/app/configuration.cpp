@@ -11,7 +11,6 @@
 #include "core/print.h"
 #include "filesystem/file.h"
 #include "filesystem/manage.h"
-#include "filesystem/names.h"
 
 namespace {
 
@@ -55,9 +54,7 @@ void Com_WriteConfig_f() {
     if (Cmd_ArgCount() != 2) return Com_Print("Usage: writeconfig <filename>\n");
     GamePath name(Cmd_Arg(1));
     Com_PathAddExt(name, ".cfg");
-    if (RefusedExtension extension; !FS_WriteExtensionAllowed(name, false, &extension)) {
-        return Com_Print("%s: Invalid filename extension: '%s'.\n", "Com_WriteConfig_f", extension);
-    }
+    if (!FS_CheckGameFileWritable("Com_WriteConfig_f", name)) return;
     Com_Print("Writing %s.\n", name);
     Com_WriteConfigFile(name);
 }

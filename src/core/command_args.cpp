@@ -15,6 +15,7 @@ enum class Quotes { Group, Ignore };
 FixedString<BIG_INFO_STRING> rawText;
 std::array<char, BIG_INFO_STRING + MAX_ARGUMENTS> tokenStore;
 std::array<std::span<char>, MAX_ARGUMENTS> arguments;
+std::array<std::size_t, MAX_ARGUMENTS> argumentStarts{};  // In `rawText`, quote included.
 int argumentCount = 0;
 
 /// Scripts and peers rely on the bytes from 128 on being blanks.
@@ -62,6 +63,7 @@ void Tokenize(std::string_view text, Quotes quotes) {
     std::span<char> room = tokenStore;
     argumentCount = 0;
     for (std::size_t at = 0; argumentCount < MAX_ARGUMENTS && (at = SkipBlanksAndComments(line, at)) < line.size();) {
+        argumentStarts[argumentCount] = at;
         const std::size_t length = Zx_strncpyz(room, TakeToken(line, at, quotes));
         arguments[argumentCount++] = room.first(length);
         room = room.subspan(length + 1);
@@ -97,6 +99,19 @@ std::string_view Cmd_JoinArgs(int first) {
 void Cmd_CopyArgs(std::span<char> out) { Zx_strncpyz(out, Cmd_JoinArgs(1)); }
 
 std::string_view Cmd_RawText() { return rawText; }
+
+std::string_view Cmd_RawTextFrom(int index) {
+    if (!IsIndex(index, argumentCount)) return "";
+    return TextFrom(rawText, argumentStarts[index]);
+}
+
+int Cmd_CountWords(std::string_view text) {
+    int count = 0;
+    for (std::size_t at = 0; (at = SkipBlanksAndComments(text, at)) < text.size(); ++count) {
+        TakeToken(text, at, Quotes::Group);
+    }
+    return count;
+}
 
 void Cmd_BlankArgChars(std::string_view characters) {
     for (int i = 1; i < argumentCount; ++i) {

@@ -29,5 +29,11 @@ void Cmd_CopyArgs(std::span<char> out);
 /// The line as it was given.
 std::string_view Cmd_RawText();
 
+/// The line as it was given, from the start of the word `index` on; empty when there is no such word.
+std::string_view Cmd_RawTextFrom(int index);
+
+/// The number of words that tokenizing `text` would give; the current line stays as it is.
+int Cmd_CountWords(std::string_view text);
+
 /// Turns each of `characters` into a blank in the words after the command's name.
 void Cmd_BlankArgChars(std::string_view characters);

@@ -8,6 +8,7 @@
 
 #include "api/files.h"
 #include "base/format.h"
+#include "filesystem/names.h"
 #include "platform/pipe.h"
 
 /// Opens the first file of that name in the search path. Handles into one archive share its reader, so that each open
@@ -34,6 +35,15 @@ bool FS_SV_HasFile(std::string_view path);
 fsHandle_t FS_FOpenFileWrite(std::string_view name);
 fsHandle_t FS_FOpenFileAppend(std::string_view name);
 fsHandle_t FS_SV_FOpenFileWrite(std::string_view path);
+
+/// Whether `FS_FOpenFileWrite` and `FS_FOpenFileAppend` would create the file, rather than end the program or give 0:
+/// not for a name of code or of an archive, counting what the system would trim off or take as a stream of a file,
+/// nor for one that could leave its directory. Commands and modules, whose names come from outside, ask this first.
+/// `refused` receives the forbidden extension when that is why, and is empty otherwise.
+bool FS_GameFileWritable(std::string_view name, RefusedExtension* refused = nullptr);
+
+/// The same, which prints the refusal in the name of `caller`, without the path that the file would have had.
+bool FS_CheckGameFileWritable(std::string_view caller, std::string_view name);
 
 /// Opens by mode; a handle for reading has its own reader. An unknown mode is a fatal error.
 OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode);

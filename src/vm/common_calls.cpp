@@ -11,8 +11,8 @@
 #include "core/cvar.h"
 #include "core/cvar_export.h"
 #include "core/error.h"
+#include "filesystem/file.h"
 #include "filesystem/listing.h"
-#include "filesystem/names.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ int64_t Syscall_CommandText(const SyscallArgs& args) {
 int64_t Syscall_OpenFile(const SyscallArgs& args, fsOwner_t owner) {
     const std::string_view path = CheckedPath(args.text(1));
     const fsOpenMode_t mode = EnumArgument(args, 3, FSOM_APPEND_FLUSH);
-    if (mode != FSOM_READ && !FS_WriteExtensionAllowed(path, false)) {
+    // Opening such a name would end the program; a name that is only unusable just fails to open.
+    if (RefusedExtension extension; mode != FSOM_READ && !FS_GameFileWritable(path, &extension) && !extension.empty()) {
         Com_RaiseError(ERR_DROP, "program tried to write the protected file %s", path);
     }
     return FS_OwnerOpen(path, args.optionalRecord<fsHandle_t>(2), mode, owner);

@@ -1,6 +1,7 @@
 // Recording demos, playing them, and recording them again while they play.
 #include <random>
 
+#include "client/capture/capture.h"
 #include "client/demo/playback.h"
 #include "client/demo/recording.h"
 #include "client/fixtures/client_test.h"
@@ -188,6 +189,12 @@ TEST_F(DemoTest, RecordingsAreNamedByTheirProtocolAndReplaceOnlyWhatTheUserNamed
 
     EXPECT_THAT(RunConsole("record ../../out"), HasSubstr("ERROR: couldn't open.\n"));
     EXPECT_FALSE(clConn.demorecording);
+    // The system would take these for files of code.
+    for (const auto& [name, extension] : {std::pair("x.dll:", "dll"), {"a.zvm::x", "zvm"}, {"x.pk3::", "pk3"}}) {
+        EXPECT_EQ(RunConsole(std::string("record ") + name),
+                  std::string("CL_Record_f: Invalid filename extension: '") + extension + "'.\n");
+        EXPECT_FALSE(clConn.demorecording);
+    }
 }
 
 TEST_F(DemoTest, AGamestateThatOverflowsLeavesTheOldDemoAlone) {
@@ -260,6 +267,12 @@ TEST_F(DemoTest, AVideoNeedsADemoAndTakesTheFirstFreeName) {
     EXPECT_EQ(client.files.read("videos/video0000.avi"), "old");
     EXPECT_TRUE(client.files.read("videos/video0001.avi") && client.files.read("videos/clip.mkv.avi"));
     EXPECT_FALSE(client.files.read("videos/ignored.avi"));
+
+    // The encoder's container follows the name's extension, and the system takes the rest for a file of code.
+    for (const char* command : {"video x.dll:", "video-pipe x.dll", "video-pipe x.zvm::$DATA"}) {
+        EXPECT_THAT(RunConsole(command), HasSubstr("CL_Video_f: Invalid filename extension")) << command;
+        EXPECT_FALSE(CL_AviIsRecording());
+    }
 }
 
 }  // namespace

@@ -152,7 +152,10 @@ TEST_F(ConsoleTest, DumpsOnlyToHarmlessNames) {
     EXPECT_EQ(RunConsole("condump; condump a.dll; condump a.pk3; condump a.log"),
               "usage: condump <filename>\nCon_Dump_f: Invalid filename extension 'dll'.\n"
               "Con_Dump_f: Invalid filename extension 'pk3'.\nDumped console text to a.log.\n");
-    EXPECT_THAT(RunConsole("condump ../out"), HasSubstr("ERROR: couldn't open ../out.txt.\n"));
+    EXPECT_EQ(RunConsole("condump ../out"), "ERROR: couldn't open ../out.txt.\n");
+    // The system would write these into the file before the colon.
+    EXPECT_EQ(RunConsole("condump x.dll:; condump a.zvm::x"),
+              "Con_Dump_f: Invalid filename extension 'dll'.\nCon_Dump_f: Invalid filename extension 'zvm'.\n");
 }
 
 TEST_F(ConsoleTest, TheLatestLinesShowOverTheGameForAWhile) {

@@ -363,4 +363,40 @@ TEST_F(Canaries, AreNotChangedUnderForbiddenNames) {
     }
 }
 
+TEST_F(Canaries, AreNamedBeforeAWriteThatWouldEndTheProgram) {
+    // What a command or a module may be asked to write: each is refused as a plain write of its extension would be.
+    const std::pair<std::string, std::string> NAMES[] = {
+        {"x.dll:", "dll"},
+        {"x.dll::$DATA", "dll"},
+        {"a.zvm::x", "zvm"},
+        {"x.pk3::", "pk3"},
+        {"x.DLL: .", "dll"},
+        {"code.dll", "dll"},
+        {"new.so.1", "so1"},
+        {"new.dll:stream.txt", "dll"},
+        {"kept.pk3", "pk3"},
+        {"../secret.txt", ""},
+        {"code.dll.", ""},
+        {"mine.txt::$DATA", ""},
+        {"", ""},
+    };
+    for (const auto& [name, extension] : NAMES) {
+        SCOPED_TRACE(name);
+        RefusedExtension refused("none");
+        EXPECT_FALSE(FS_GameFileWritable(name, &refused));
+        EXPECT_EQ(refused, extension);
+        const std::string& written = name;
+        EXPECT_EQ(ErrorFrom([&] { EXPECT_EQ(FS_FOpenFileWrite(written), 0); }).has_value(), !extension.empty());
+    }
+    for (const char* name : {"mine.cfg", "sub/new.cfg", "x.dll.cfg", "a:b.txt"}) {
+        RefusedExtension refused("none");
+        EXPECT_TRUE(FS_GameFileWritable(name, &refused)) << name;
+        EXPECT_TRUE(refused.empty());
+    }
+    TakeOutput();
+    EXPECT_FALSE(FS_CheckGameFileWritable("Writer", "x.dll:"));
+    EXPECT_FALSE(FS_CheckGameFileWritable("Writer", "../secret.txt"));
+    EXPECT_EQ(TakeOutput(), "Writer: Invalid filename extension: 'dll'.\nWriter: Invalid filename '../secret.txt'.\n");
+}
+
 }  // namespace

@@ -107,6 +107,30 @@ TEST_F(StoppedServerTest, TheRemoteConsoleNeedsAPasswordAndNeverShowsOne) {
                                              HasSubstr("Bad rcon from 198.0.0.1: echo hi\n"), Not(HasSubstr("words"))));
 }
 
+TEST_F(StoppedServerTest, TheCommandIsWhatFollowsThePasswordWordAsTheTokenizerReadsIt) {
+    server.run("rconPassword \"two words\"");
+    // Tabs, blanks, other control characters and comments part words as they do in every command line.
+    const std::pair<const char*, const char*> ASKED[] = {
+        {"rcon\t\"two words\"\techo \"a;  b\" c", "print\na;  b c\n"},
+        {"rcon \t \"two words\"\t\t echo x", "print\nx\n"},
+        {"rcon\r\"two words\"/* c */echo x", "print\nx\n"},
+        {"rcon \"two words\"", ""},
+        {"rcon \"two words\" // echo x", ""},
+    };
+    for (const auto& [request, answer] : ASKED) EXPECT_EQ(server.ask(STRANGER, request), answer) << request;
+    EXPECT_THAT(TakeOutput(), Not(testing::AnyOf(HasSubstr("two"), HasSubstr("words"))));
+
+    // Without quotes, the password is its first word, and the rest of it must not reach the log either.
+    for (const char* request : {"rcon two words echo x", "rcon two\twords\techo x", "rcon\ttwo\t\twords echo x"}) {
+        EXPECT_EQ(server.ask(STRANGER, request), "print\nBad rconpassword.\n") << request;
+    }
+    const ScopedValue second(com_cmdLineRconPassword, FixedString<256>("a b c"));
+    EXPECT_EQ(server.ask(STRANGER, "rcon a b c echo x"), "print\nBad rconpassword.\n");
+    EXPECT_EQ(TakeOutput(),
+              "Bad rcon from 198.0.0.1: echo x\nBad rcon from 198.0.0.1: echo x\n"
+              "Bad rcon from 198.0.0.1: echo x\nBad rcon from 198.0.0.1: echo x\n");
+}
+
 TEST_F(StoppedServerTest, WrongPasswordsFromManyHostsDoNotLockTheOperatorOut) {
     server.run("rconPassword secret");
     int refusals = 0;
@@ -143,6 +167,35 @@ TEST_F(ServerTest, AChannelPacketFindsItsSlotByHostAndPortValue) {
     server.receive(translated, packet(3, client));
     EXPECT_EQ(client.netchan.remoteAddress.portNumber(), 5);
     EXPECT_EQ(client.lastPacketTime, svs.serverTime);
+}
+
+TEST_F(ServerTest, AnotherPortTakesASlotOnlyWithAChecksumThatNeedsTheChallenge) {
+    svClient_t& client = server.seat(0);
+    client.netchan.legacyHeader = false;
+    client.netchan.challenge = 0x2468ace1;
+    const auto packet = [&](uint32_t sequence) {
+        const auto port = static_cast<uint16_t>(client.netchan.zxport);
+        const uint32_t checksum = 0x2468ace1u ^ (0x2468ace1u * sequence);
+        return std::string(AsText(BytesOf(sequence))) + std::string(AsText(BytesOf(port))) +
+               std::string(AsText(BytesOf(checksum)));
+    };
+    const uint16_t home = client.netchan.remoteAddress.portNumber();
+    netAddr_t neighbour = client.netchan.remoteAddress;
+    neighbour.setPortNumber(static_cast<uint16_t>(home + 1));
+
+    // The first sequence has the same checksum, 0, under every challenge; an odd one has its lowest bit clear.
+    server.receive(neighbour, packet(1));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(0, home));
+    server.receive(client.netchan.remoteAddress, packet(1));
+    server.receive(neighbour, packet(3));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(1, home));
+
+    server.receive(neighbour, packet(4));
+    EXPECT_EQ(std::pair(client.netchan.incomingSequence, client.netchan.remoteAddress.portNumber()),
+              std::pair(4, static_cast<uint16_t>(home + 1)));
+    EXPECT_THAT(TakeOutput(), HasSubstr("SV_PacketEvent: fixing up a translated port\n"));
 }
 
 TEST_F(ServerTest, AnInternetServerSendsHeartbeatsEveryFiveMinutesAndAtItsEnd) {

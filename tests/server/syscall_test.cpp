@@ -231,6 +231,12 @@ TEST_F(SyscallTest, BadArgumentsAreDropErrors) {
     EXPECT_EQ(failure(14, 3, "echo").value().kind, ERR_DROP);
     EXPECT_EQ(failure(10, "a.txt", buffer, 4).value().kind, ERR_DROP);
     EXPECT_EQ(failure(10, "vm/zxgame.zvm", buffer, FSOM_WRITE).value().kind, ERR_DROP);
+    // Names that the system would take for a file of code, which the filesystem would stop the program for.
+    for (const char* name : {"x.dll:", "x.dll::$DATA", "a.zvm::x", "x.pk3::"}) {
+        EXPECT_EQ(failure(10, name, buffer, FSOM_APPEND),
+                  DropError(std::string("program tried to write the protected file ") + name));
+    }
+    EXPECT_EQ(trap(10, "../x.txt", buffer, FSOM_WRITE), -1);
     const int32_t endless = trap(100, game.entityAddress(100), 'a', 70000);
     EXPECT_EQ(failure(10, endless, buffer, FSOM_READ).value().kind, ERR_DROP);
     EXPECT_EQ(failure(38, endless, "", buffer, 64).value().kind, ERR_DROP);
@@ -384,6 +390,12 @@ TEST_F(SyscallTest, TheLibraryIsLentTheWorldAndTheConsole) {
     EXPECT_EQ(host.traceEntity({}, {}, {}, 5000, -1).fraction, 1);
     EXPECT_EQ(host.bspModelBounds(1, {}).maxs, (Vec3{553, -127, 129}));
     EXPECT_NEAR(host.bspModelBounds(1, {0, 0, 1}).mins.z, -Length({553, 257, 129}), 0.01);
+
+    // Its files are named after the map, which the system could take for code.
+    fsHandle_t file = 1;
+    EXPECT_EQ(host.fileOpen("maps/x.dll:.aas", file, FSOM_WRITE), -1);
+    EXPECT_EQ(file, 0);
+    EXPECT_EQ(TakeOutput(), "SV_BotOpenFile: Invalid filename extension: 'dll'.\n");
 
     server.seatBot();
     game.takeCalls();

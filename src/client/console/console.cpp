@@ -52,10 +52,10 @@ void Con_Dump_f() {
     if (Cmd_ArgCount() != 2) return Com_Print("usage: condump <filename>\n");
     FixedString<MAX_OSPATH> name(Cmd_Arg(1));
     Com_PathAddExt(name, ".txt");
-    if (RefusedExtension extension; !FS_WriteExtensionAllowed(name, false, &extension)) {
-        return Com_Print("%s: Invalid filename extension '%s'.\n", "Con_Dump_f", extension);
-    }
-    const ScopedFile file(FS_FOpenFileWrite(name));
+    RefusedExtension extension;
+    const bool isWritable = FS_GameFileWritable(name, &extension);
+    if (!extension.empty()) return Com_Print("%s: Invalid filename extension '%s'.\n", "Con_Dump_f", extension);
+    const ScopedFile file(isWritable ? FS_FOpenFileWrite(name) : 0);
     if (!file) return Com_Print("ERROR: couldn't open %s.\n", name);
     Com_Print("Dumped console text to %s.\n", name);
     if (FS_Write(AsBytes(PlainText()), file.handle()) == 0) Com_Print("ERROR: couldn't write %s.\n", name);

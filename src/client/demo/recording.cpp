@@ -48,8 +48,16 @@ DemoPath FinalName() {
 bool Write(Bytes data) { return FS_Write(data, clConn.recordfile) == std::ssize(data); }
 
 void StartRecording() {
+    // The file is renamed at the end, so both names must be allowed; one of code would end the program.
+    RefusedExtension extension;
+    const bool isWritable = FS_GameFileWritable(TemporaryName(), &extension) &&
+                            FS_GameFileWritable(CL_WithDemoExtension(clConn.recordName, PROTOCOL_VERSION), &extension);
+    if (!extension.empty()) {
+        clConn.recordName.clear();
+        return Com_Print("%s: Invalid filename extension: '%s'.\n", "CL_Record_f", extension);
+    }
     Com_Print("recording to %s.\n", clConn.recordName);
-    clConn.recordfile = FS_FOpenFileWrite(TemporaryName());
+    clConn.recordfile = isWritable ? FS_FOpenFileWrite(TemporaryName()) : 0;
     if (clConn.recordfile == 0) {
         clConn.recordName.clear();
         return Com_Print("ERROR: couldn't open.\n");

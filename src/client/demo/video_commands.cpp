@@ -47,7 +47,7 @@ void CL_Video_f() {
     if (CL_AviIsRecording()) return;  // Its further files are named after `videoName`, which therefore must stay.
     const bool pipe = EqualsNoCase(Cmd_Arg(0), "video-pipe");
     const std::optional<VideoName> name = ChooseName(pipe);
-    if (!name) return;
+    if (!name || !FS_CheckGameFileWritable("CL_Video_f", name->whole())) return;
 
     clConn.videoFrameRemainder = 0;
     clConn.videoSplitCount = 0;

@@ -42,6 +42,15 @@ void* CL_RefMalloc(int64_t size) { return Z_TagMalloc(size, TAG_RENDERER); }
 void CL_RefFreeAll() { Z_FreeTags(TAG_RENDERER); }
 bool CL_WindowMinimized() { return sysWindowState.windowMinimized; }
 
+/// The renderer writes screenshots, whose names the player chooses.
+bool CL_RefWriteFile(std::string_view path, Bytes data) {
+    return FS_CheckGameFileWritable("R_Screenshot_f", path) && FS_WriteFile(path, data);
+}
+
+bool CL_RefWriteJPG(std::string_view path, int quality, const FramePixels& frame) {
+    return FS_CheckGameFileWritable("R_Screenshot_f", path) && WriteJPGFile(path, quality, frame);
+}
+
 constexpr refServices_t SERVICES{
     .Print = CL_RefPrint,
     .RaiseError = [](errorKind_t kind, std::string_view text) { Com_RaiseError(kind, "%s", text); },
@@ -78,7 +87,7 @@ constexpr refServices_t SERVICES{
 
     .FileRead = FS_ReadFile,
     .FileList = FS_ListFilesInDir,
-    .FileWrite = FS_WriteFile,
+    .FileWrite = CL_RefWriteFile,
     .HomeFileExists = FS_HomeGameFileExists,
 
     .CinematicUpload = CIN_UploadCinematic,
@@ -87,7 +96,7 @@ constexpr refServices_t SERVICES{
     .VideoWriteFrame = CL_AviWriteVideoFrame,
 
     .JpegCompressToBuffer = CompressJPGToBuffer,
-    .JpegSaveFile = WriteJPGFile,
+    .JpegSaveFile = CL_RefWriteJPG,
     .JpegLoad = LoadJPG,
 
     .IsWindowMinimized = CL_WindowMinimized,

@@ -1,5 +1,6 @@
 // Opening files of the home path for writing, and pipes to programs that write them.
 #include "core/error.h"
+#include "core/print.h"
 #include "filesystem/file.h"
 #include "filesystem/handles/handle_table.h"
 #include "filesystem/handles/write_rules.h"
@@ -16,8 +17,10 @@ OSPath Vetted(std::string_view operation, const OSPath& osPath, Archives archive
     return osPath;
 }
 
+OSPath GameFilePath(std::string_view name) { return FS_MakeOSPath(FS_HomeOrBasePath(), fsGameDir, name); }
+
 OSPath VettedGameFile(std::string_view operation, std::string_view name) {
-    return Vetted(operation, FS_MakeOSPath(FS_HomeOrBasePath(), fsGameDir, name), Archives::Refused);
+    return Vetted(operation, GameFilePath(name), Archives::Refused);
 }
 
 fsHandle_t Create(std::string_view osPath, const char* mode, std::string_view name) {
@@ -34,6 +37,22 @@ OpenedFile ForWriting(fsHandle_t handle, bool flushEachWrite) {
 }
 
 }  // namespace
+
+bool FS_GameFileWritable(std::string_view name, RefusedExtension* refused) {
+    if (refused) refused->clear();
+    return !name.empty() && FS_IsChangeable(GameFilePath(name), Archives::Refused, refused);
+}
+
+bool FS_CheckGameFileWritable(std::string_view caller, std::string_view name) {
+    RefusedExtension extension;
+    if (FS_GameFileWritable(name, &extension)) return true;
+    if (extension.empty()) {
+        Com_Print("%s: Invalid filename '%s'.\n", caller, name);
+    } else {
+        Com_Print("%s: Invalid filename extension: '%s'.\n", caller, extension);
+    }
+    return false;
+}
 
 fsHandle_t FS_FOpenFileWrite(std::string_view name) {
     FS_RequireReady();

@@ -14,12 +14,19 @@ std::string_view FileBehind(std::string_view osPath) {
     return osPath.substr(0, osPath.find_last_not_of(":. ", colon) + 1);
 }
 
+/// Empty when neither the path nor the file behind it has a forbidden extension.
+RefusedExtension ForbiddenExtension(std::string_view osPath, Archives archives) {
+    RefusedExtension extension;
+    for (const std::string_view path : {osPath, FileBehind(osPath)}) {
+        if (!FS_WriteExtensionAllowed(path, archives == Archives::Allowed, &extension)) break;
+    }
+    return extension;
+}
+
 }  // namespace
 
 void FS_RequireChangeable(std::string_view operation, std::string_view osPath, Archives archives) {
-    for (const std::string_view path : {osPath, FileBehind(osPath)}) {
-        RefusedExtension extension;
-        if (FS_WriteExtensionAllowed(path, archives == Archives::Allowed, &extension)) continue;
+    if (const RefusedExtension extension = ForbiddenExtension(osPath, archives); !extension.empty()) {
         Com_RaiseError(ERR_FATAL, "%s: Not allowed to manipulate '%s' due to %s extension", operation, osPath,
                        extension);
     }
@@ -34,10 +41,10 @@ bool FS_MayCreate(std::string_view osPath) {
     return FS_IsPlainPath(osPath);
 }
 
-bool FS_IsChangeable(std::string_view osPath, Archives archives) {
-    const bool allowArchives = archives == Archives::Allowed;
-    return FS_IsPlainPath(osPath) && FS_WriteExtensionAllowed(osPath, allowArchives) &&
-           FS_WriteExtensionAllowed(FileBehind(osPath), allowArchives);
+bool FS_IsChangeable(std::string_view osPath, Archives archives, RefusedExtension* refused) {
+    const RefusedExtension extension = ForbiddenExtension(osPath, archives);
+    if (refused) *refused = extension;
+    return extension.empty() && FS_IsPlainPath(osPath);
 }
 
 StreamPtr FS_CreateStream(std::string_view osPath, const char* mode) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "filesystem/names.h"
 #include "filesystem/stream.h"
 
 enum class Archives { Refused, Allowed };
@@ -16,8 +17,9 @@ bool FS_IsPlainPath(std::string_view osPath);
 /// The same, with a warning about the first.
 bool FS_MayCreate(std::string_view osPath);
 
-/// Whether the path passes all of these checks, for a caller that must survive a bad one.
-bool FS_IsChangeable(std::string_view osPath, Archives archives);
+/// Whether the path passes all of these checks, for a caller that must survive a bad one. `refused` receives the
+/// forbidden extension when that is why, and is empty otherwise.
+bool FS_IsChangeable(std::string_view osPath, Archives archives, RefusedExtension* refused = nullptr);
 
 /// Opens a file for writing, making its directories when they are missing; null on failure or unless `FS_MayCreate`.
 StreamPtr FS_CreateStream(std::string_view osPath, const char* mode);

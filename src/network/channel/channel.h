@@ -59,5 +59,10 @@ void Netchan_Transmit(netchan_t& channel, Bytes message);
 /// To be called while `unsentFragments` is set.
 void Netchan_TransmitNextFragment(netchan_t& channel);
 
+/// Whether the checksum of a packet with this sequence word, once it has passed, shows that its sender knows the
+/// challenge. Only for an even sequence does every challenge give another checksum: for an odd one the lowest bit is 0
+/// and the challenge's highest bit counts for nothing, and for 1 the checksum is 0 whatever the challenge.
+constexpr bool Netchan_ChecksumProvesChallenge(uint32_t sequenceWord) { return (sequenceWord & 1) == 0; }
+
 /// Takes a received packet. When true, `msg` holds a whole message, in byte mode and read up to its body.
 bool Netchan_Receive(netchan_t& channel, msg_t& msg);

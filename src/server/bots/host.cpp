@@ -55,8 +55,10 @@ void* SV_Bot_HunkAlloc(int64_t size) {
     return Hunk_Alloc(size, HUNK_HIGH);
 }
 
+/// The library names its files after the map.
 int64_t OpenFile(std::string_view name, fsHandle_t& handle, fsOpenMode_t mode) {
-    const OpenedFile file = FSH_FOpenFile(name, mode);
+    const bool isRefused = mode != FSOM_READ && !name.empty() && !FS_CheckGameFileWritable("SV_BotOpenFile", name);
+    const OpenedFile file = isRefused ? OpenedFile{} : FSH_FOpenFile(name, mode);
     handle = file.handle;
     return file.length;
 }

@@ -24,6 +24,13 @@ void DropDanglingKey(InfoString& userinfo) {
     }
 }
 
+/// The values are printed, in the log, in status lines and in other players' chat, where a line break would start
+/// a line that the player wrote.
+void BlankLineBreaks(InfoString& userinfo) {
+    std::ranges::replace_if(
+        userinfo.buffer().first(userinfo.length()), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+}
+
 bool IsExemptFromRate(const svClient_t& client) {
     return client.isLoopback() || (svVars.lanForceRate->enabled() && comVars.dedicated->integer != DEDICATED_INTERNET &&
                                    NET_AddressIsLocalNetwork(client.netchan.remoteAddress));
@@ -65,6 +72,7 @@ void CorrectHandicap(InfoString& userinfo) {
 
 /// False when the server's own keys do not fit.
 bool UpdateIdentity(svClient_t& client) {
+    BlankLineBreaks(client.userinfo);
     DropDanglingKey(client.userinfo);
     if (SV_GameNeedsGuardedInput()) CutLongName(client.userinfo);
     client.name = Info_ValueForKey(client.userinfo, "name");
@@ -75,6 +83,7 @@ bool UpdateIdentity(svClient_t& client) {
 }  // namespace
 
 bool SV_StampUserinfo(InfoString& userinfo, const netAddr_t& address, std::string_view country) {
+    BlankLineBreaks(userinfo);
     DropDanglingKey(userinfo);
     Info_DeleteKey(userinfo, "tld");
     const AddressText host = NET_IsLoopback(address) ? AddressText("localhost") : NET_AddressToText(address);

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/command_args.h"
 #include "core/print.h"
+#include "network/channel/channel.h"
 #include "network/message/adaptive_huffman.h"
 #include "network/out_of_band.h"
 #include "server/clients/challenge.h"
@@ -71,14 +72,25 @@ bool MayBeSender(const svClient_t& client, const netAddr_t& from, int32_t zxport
            NET_CompareBaseAdr(from, client.netchan.remoteAddress);
 }
 
+/// Another sender behind the same router could have chosen the port value, so a packet from another port moves the
+/// slot there only when it proves the challenge. The legacy header has no checksum: such a client moves with any.
+bool MayComeFrom(const svClient_t& client, const netAddr_t& from, uint32_t sequenceWord) {
+    const netchan_t& channel = client.netchan;
+    return channel.remoteAddress.port == from.port || channel.legacyHeader ||
+           Netchan_ChecksumProvesChallenge(sequenceWord);
+}
+
 void DeliverToClient(const netAddr_t& from, msg_t& msg) {
     ByteReader header(msg.contents());
-    header.skip(sizeof(int32_t));  // The sequence.
+    const uint32_t sequenceWord = header.u32();
     const int32_t zxport = header.u16();
     if (header.overran()) return;
 
     for (svClient_t& client : svs.slots) {
-        if (!MayBeSender(client, from, zxport) || !SV_Netchan_Receive(client, msg)) continue;
+        if (!MayBeSender(client, from, zxport) || !MayComeFrom(client, from, sequenceWord) ||
+            !SV_Netchan_Receive(client, msg)) {
+            continue;
+        }
         if (client.netchan.remoteAddress.port != from.port) {
             Com_Print("SV_PacketEvent: fixing up a translated port\n");
             client.netchan.remoteAddress.port = from.port;

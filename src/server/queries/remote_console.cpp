@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::string_view COMMAND_WORD = "rcon";
-
 /// Wrong passwords from all addresses together.
 constexpr int32_t BAD_RCON_BURST = 10;
 constexpr int32_t BAD_RCON_PERIOD_MSEC = 1000;
@@ -40,19 +38,17 @@ bool IsPassword(std::string_view text) {
     return !text.empty() && (text == svVars.rconPassword->string || com_cmdLineRconPassword == text);
 }
 
-/// What follows the password, as it was written: joining the words again would lose their quotes.
-std::string_view CommandOf(std::string_view request) {
-    while (!request.empty() && static_cast<uint8_t>(request.front()) <= ' ') request.remove_prefix(1);
-    request = Com_SkipOverSet(TextFrom(request, COMMAND_WORD.size()), " ");
-    const bool quoted = request.starts_with('"');
-    if (quoted) request.remove_prefix(1);
-    TakeUntil(request, quoted ? '"' : ' ');
-    return Com_SkipOverSet(request, " ");
+/// The words that the password took from a request that was refused. One that has blanks, given without quotes,
+/// fills as many as the longest password has: the rest of it follows the password word.
+int PasswordWordCount() {
+    if (Cmd_RawTextFrom(1).starts_with('"')) return 1;
+    return std::max({Cmd_CountWords(svVars.rconPassword->string), Cmd_CountWords(com_cmdLineRconPassword), 1});
 }
 
 void Execute(const netAddr_t& from) {
     Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(Cmd_JoinArgs(2)));
-    const FixedString<MAX_STRING_CHARS> command(CommandOf(Cmd_RawText()));
+    // As it was written, since joining the words again would lose their quotes; the tokenizer knows where they begin.
+    const FixedString<MAX_STRING_CHARS> command(Cmd_RawTextFrom(2));
     RedirectPrintsTo(from);
     Cmd_ExecuteLine(command);
     Com_ClosePrintRedirect();
@@ -63,7 +59,8 @@ void Refuse(const netAddr_t& from) {
         Com_DevPrint("SVC_RemoteCommand: rate limit exceeded, dropping request\n");
         return;
     }
-    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(Cmd_JoinArgs(2)));
+    const std::string_view command = Cmd_JoinArgs(1 + PasswordWordCount());
+    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(command));
     RedirectPrintsTo(from);
     Com_PrintText(HasPassword() ? "Bad rconpassword.\n" : "No rconpassword set on the server.\n");
     Com_ClosePrintRedirect();

@@ -32,7 +32,9 @@ class Client(Worker):
         self.printed = ""  # What the server has said without a connection.
         self.session = None
 
+        self._host = host
         self._socket = udp_socket(host)
+        self._moving = False
         self._server = ("127.0.0.1", port)
         self._port_value = random.randrange(1 << 16)
         self._nonce = random.randrange(1 << 31)
@@ -77,7 +79,15 @@ class Client(Worker):
     def disconnect(self):
         self.command("disconnect")
 
+    def change_port(self):
+        """Sends from another port from now on, as behind a router that has given the player a new one."""
+        with self.lock:
+            self._moving = True
+
     def step(self):
+        if self._moving:
+            self._socket.close()
+            self._socket, self._moving = udp_socket(self._host), False
         is_readable = select.select([self._socket], [], [], max(self._next_send - time.monotonic(), 0))[0]
         with self.lock:
             if is_readable:

@@ -1,0 +1,135 @@
+"""The dedicated server against its operator's slips and against players and neighbours who mean harm."""
+
+import re
+import select
+import struct
+
+import pytest
+
+from harness.client import IN_GAME, await_state
+from harness.engine import PATIENCE, wait_until
+from peer.channel import MARKER, udp_socket
+from peer.client import Client
+
+FORGED = "Rcon from 10.9.8.7: kick all"
+FORGED_START = "Rcon from 10.9.8.7"  # Of a name too, which is cut short.
+
+
+@pytest.fixture
+def serve(start):
+    def start_server(**variables):
+        engine = start("map yard", "echo serving", sv_pure=0, sv_lanForceRate=0, **variables)
+        engine.expect("serving\n")
+        return engine
+
+    return start_server
+
+
+@pytest.fixture
+def operator():
+    with udp_socket() as endpoint:
+        endpoint.settimeout(PATIENCE)
+        yield endpoint
+
+
+def ask(endpoint, engine, request):
+    endpoint.sendto(MARKER + request.encode("latin-1"), ("127.0.0.1", engine.port))
+    return endpoint.recv(65536).removeprefix(MARKER).decode("latin-1")
+
+
+def lines_of(text):
+    return re.split(r"[\r\n]", text)
+
+
+def test_a_remote_command_cannot_end_the_server_with_a_name_the_system_takes_for_code(serve, operator, home):
+    engine = serve(rconPassword="sesame")
+    for name, extension in [("x.dll:", "dll"), ("x.dll::$DATA", "dll"), ("a.zvm::x", "zvm"), ("x.pk3::", "pk3")]:
+        answer = ask(operator, engine, f'rcon sesame writeconfig "{name}"')
+        assert answer == f"print\nCom_WriteConfig_f: Invalid filename extension: '{extension}'.\n"
+    # Nor does it learn where the server keeps its files.
+    answer = ask(operator, engine, "rcon sesame writeconfig ../outside")
+    assert answer == "print\nCom_WriteConfig_f: Invalid filename '../outside.cfg'.\n"
+    assert ask(operator, engine, "rcon sesame writeconfig kept") == "print\nWriting kept.cfg.\n"
+    assert (home / "pelvar/kept.cfg").exists() and not list(home.glob("pelvar/x.*"))
+    assert engine.run("status").startswith("map: yard\n")
+
+
+def test_the_password_is_skipped_as_the_tokenizer_reads_it_and_never_logged(serve, operator):
+    engine = serve(rconPassword="open sesame")
+    assert ask(operator, engine, 'rcon\t"open sesame"\techo "a;  b" c') == "print\na;  b c\n"
+    assert ask(operator, engine, 'rcon \t "open sesame" \t echo two\techo') == "print\ntwo echo\n"
+    assert ask(operator, engine, "rcon open sesame echo hi") == "print\nBad rconpassword.\n"
+    assert ask(operator, engine, "rcon\topen\t\tsesame\techo hi") == "print\nBad rconpassword.\n"
+    output = engine.output()
+    assert "Rcon from 127.0.0.1: echo a;  b c\n" in output and "Bad rcon from 127.0.0.1: echo hi\n" in output
+    assert "sesame" not in output
+
+
+def test_a_name_cannot_write_lines_of_its_own(serve, running):
+    engine = serve(rconPassword="sesame")
+    listener = running(Client(engine.port, "Ann"))
+    listener.enter_game()
+    # A connect's line ends at a line feed, but a carriage return passes; a command may hold either.
+    forger = running(Client(engine.port, f"Eve\r{FORGED}"))
+    forger.enter_game()
+    forger.command(f'userinfo "\\name\\Eva\n{FORGED}\\snaps\\40\\rate\\90000"', "say hello")
+    heard = listener.wait_for_command("chat")
+    assert heard.startswith('chat "Eva Rcon from 10.9.8.7') and "hello" in heard
+
+    texts = [engine.run("status"), engine.output(), *listener.commands(), *forger.commands()]
+    assert "say: Eva Rcon from 10.9.8.7" in engine.output()
+    assert not [line for text in texts for line in lines_of(text) if line.startswith(FORGED_START)]
+
+
+def sequenced(sequence, port_value, checksum):
+    return struct.pack("<IHI", sequence, port_value, checksum)
+
+
+def test_a_neighbour_cannot_take_a_players_slot_by_its_port_value(serve, running):
+    engine = serve()
+    with udp_socket() as neighbour:
+        class Watched(Client):
+            """Sets the neighbour on at the latest moment: after the connection, before the first packet."""
+
+            def _receive(self, packet):
+                was_connected = self.session is not None
+                super()._receive(packet)
+                if self.session and not was_connected:
+                    # The first sequence's checksum is 0 under every challenge.
+                    neighbour.sendto(sequenced(1, self._port_value, 0), ("127.0.0.1", engine.port))
+
+        player = running(Watched(engine.port, "Ann"))
+        entered = player.enter_game()
+        # Such a sequence leaves four checksums, one of which the challenge gives.
+        for high_bits in range(4):
+            neighbour.sendto(sequenced((1 << 30) + 1, player._port_value, high_bits << 30), ("127.0.0.1", engine.port))
+        player.wait_for_snapshot(lambda seen: seen.time > entered.time + 1000)
+        assert not select.select([neighbour], [], [], 0.5)[0]
+    assert "fixing up a translated port" not in engine.output()
+
+
+@pytest.mark.parametrize("protocol", [68, 71])
+def test_a_player_whose_router_changes_its_port_plays_on(serve, running, protocol):
+    engine = serve()
+    player = running(Client(engine.port, "Ann", protocol))
+    entered = player.enter_game()
+    player.change_port()
+    player.wait_for_snapshot(lambda seen: seen.time > entered.time + 1000)
+    assert engine.output().count("fixing up a translated port") == 1
+
+
+def test_a_player_cannot_end_the_client_with_a_name_the_system_takes_for_code(start_client, home):
+    engine = start_client("map yard")
+    await_state(engine, IN_GAME)
+    # One screenshot of each format is taken at the end of a frame.
+    engine.send("screenshot x.dll:; screenshotJPEG a.zvm::x; screenshotBMP x.pk3::; wait 5; screenshot kept")
+    engine.send("condump x.dll:; record x.dll:; wait 5; echo alive")
+    engine.expect("alive\n")
+    wait_until((home / "pelvar/screenshots/kept.tga").exists, "the screenshot with a harmless name")
+    output = engine.output()
+    refusals = [*(f"R_Screenshot_f: Invalid filename extension: '{extension}'." for extension in ("dll", "zvm", "pk3")),
+                "Con_Dump_f: Invalid filename extension 'dll'.", "CL_Record_f: Invalid filename extension: 'dll'."]
+    for refusal in refusals:
+        assert f"\n{refusal}\n" in output
+    assert not list((home / "pelvar").rglob("x*"))
+    engine.quit()
