@@ -54,6 +54,7 @@ void RunFrame(int32_t time) {
     for (Entity& entity : AllEntities()) {
         if (entity.think) entity.think(entity);
     }
+    EndMatchAtLimit();
 }
 
 }  // namespace
