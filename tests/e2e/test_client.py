@@ -7,6 +7,7 @@ import pytest
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game
 from harness.engine import wait_until
 from peer.channel import MARKER
+from peer.client import Client
 from peer.relay import Relay
 
 
@@ -142,6 +143,22 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.run("map yard")
     expect_to_be_seen_moving(engine, engine, 30)
     engine.quit()
+
+
+def test_on_a_listen_server_each_player_sees_each_chat_line_once(start_client, running):
+    host = start_client("map yard", name="Host", sv_pure=0)
+    await_state(host, IN_GAME)
+    guest = running(Client(host.port, "Guest"))
+    guest.enter_game()
+    host.run("say from the host")
+    guest.command("say from the guest")
+    # The host's client-game module prints what the server sends to everyone.
+    for line in ("Host: from the host", "Guest: from the guest"):
+        host.expect(f"(?m)^{line}$")
+    assert [host.output().count(text) for text in ("from the host", "from the guest")] == [1, 1]
+    guest.wait(lambda: len(guest.commands("chat")) == 2, "both lines")
+    assert guest.commands("chat") == ['chat "Host^7: ^2from the host"', 'chat "Guest^7: ^2from the guest"']
+    host.quit()
 
 
 def test_a_client_can_become_a_dedicated_server_and_a_client_again(start_client):

@@ -89,6 +89,7 @@ def test_a_player_joins_a_pure_server_plays_through_two_levels_and_leaves(serve,
     # The percent sign and the accent travel as dots, and the legacy encoding is keyed with both texts.
     client.command('say "100% caf\xe9"')
     assert client.wait_for_command("chat") == 'chat "Ann^7: ^2100. caf."'
+    assert engine.output().count("100. caf.") == 1 and "say: Ann: 100. caf.\n" in engine.output()
     client.command('userinfo "\\name\\Anna\\snaps\\40\\rate\\90000"')
     client.wait(lambda: "Anna" in level.configstrings[FIRST_PLAYER_STRING], "the new name")
 
