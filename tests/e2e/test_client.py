@@ -145,6 +145,13 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.quit()
 
 
+def test_a_fresh_match_loads_its_map_once(start_client):
+    engine = start_client("exec match")
+    engine.expect("Cog entered the game")
+    assert engine.output().count("Server Initialization") == 1 and "restarting" not in engine.output()
+    engine.quit()
+
+
 def test_on_a_listen_server_each_player_sees_each_chat_line_once(start_client, running):
     host = start_client("map yard", name="Host", sv_pure=0)
     await_state(host, IN_GAME)
