@@ -1,6 +1,10 @@
 """The whole client with the sample game: on its own server, and on another process's over a bad line."""
 
+import os
 import re
+import signal
+import subprocess
+import uuid
 
 import pytest
 
@@ -47,6 +51,22 @@ def expect_to_be_seen_moving(server, client, yaw):
     wait_until(lambda: f"facing {yaw}\n" in client.run("whereami"), "the module to see its player turned")
 
 
+def alarm_in_notice_band(client):
+    """Takes a screenshot and counts the pixels where the game's notices go that have the red of its warnings."""
+    name = uuid.uuid4().hex[:8]
+    client.run(f"screenshot {name}")
+    wait_until(lambda: f"Wrote screenshots/{name}.tga" in client.output(), "the screenshot")
+    path = client.game_dir / f"screenshots/{name}.tga"
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+    width, height = map(int, size.split())
+    # From 150 to 182 of the 480 units that the modules draw in.
+    top, rows = height * 150 // 480, height * 32 // 480
+    band = subprocess.run(["convert", path, "-auto-orient", "-crop", f"{width}x{rows}+0+{top}", "-depth", "8",
+                           "rgb:-"], check=True, capture_output=True).stdout
+    pixels = zip(band[0::3], band[1::3], band[2::3])
+    return sum(red > 200 and green < 110 and blue < 110 for red, green, blue in pixels)
+
+
 def configstring(client, index):
     return re.search(rf"(?m)^ *{index}: (.*)", client.run("configstrings"))[1]
 
@@ -81,6 +101,21 @@ def test_a_client_follows_a_pure_server_over_a_bad_line(start_client, server, re
         client.expect("Server connection timed out.\n")
         await_state(client, DISCONNECTED)
         client.quit()
+
+
+def test_a_silent_server_brings_up_a_notice_that_goes_when_it_answers_again(start_client, server):
+    client = start_client(f"connect 127.0.0.1:{server.port}")
+    await_state(client, IN_GAME)
+    assert alarm_in_notice_band(client) < 10
+    os.kill(server.process.pid, signal.SIGSTOP)
+    try:
+        # The red of the words, some hundred pixels in the smallest window.
+        wait_until(lambda: alarm_in_notice_band(client) > 40, "the notice")
+        assert "state: 8\n" in client.run("clientinfo")
+    finally:
+        os.kill(server.process.pid, signal.SIGCONT)
+    wait_until(lambda: alarm_in_notice_band(client) < 10, "the notice to go")
+    client.quit()
 
 
 def test_a_client_unheard_while_joining_is_let_go_and_joins_again(start_client, server, running):
