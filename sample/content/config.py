@@ -36,12 +36,12 @@ bind F12 screenshotJPEG
 """
 
 MATCH_CFG = """\
-// What the menu's "Play" starts.
+// What the menu's "Play" starts: three bots of the lowest skill, 1. Skill 5 is the highest.
 set bot_enable 1
 map yard
-addbot ada 2
-addbot brick 3
-addbot cog 2
+addbot ada 1
+addbot brick 1
+addbot cog 1
 """
 
 

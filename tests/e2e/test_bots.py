@@ -2,6 +2,7 @@
 them when the map's navigation is damaged."""
 
 import re
+import time
 import zipfile
 
 import pytest
@@ -88,6 +89,29 @@ def test_a_bot_tells_only_the_player_who_asks_where_it_is(serve, running):
     other.command("say where are you")
     other.wait(lambda: whereabouts(other), "the bot's answer")
     assert len(whereabouts(asker)) == 1 and len(whereabouts(other)) == 1 and "Other" in whereabouts(other)[0]
+
+
+def test_bots_answer_a_greeting_only_after_the_player_has_seen_it(serve, running):
+    engine = serve()
+    player = running(Client(engine.port, "Newcomer"))
+    player.enter_game()
+    engine.send("addbot ada 1; addbot brick 1; addbot cog 1")
+    player.wait(lambda: 'print "Cog^7 entered the game\n"' in player.commands("print"), "the last bot")
+
+    arrivals = {}
+
+    def answers():
+        now = time.monotonic()
+        for line in player.commands("chat"):
+            arrivals.setdefault(line, now)
+        return [line for line in arrivals if re.search(r'\^2[^"]*, Newcomer"$', line)]
+
+    answers()
+    player.command("say hello")
+    player.wait(lambda: len(answers()) == 3, "three answers")
+    # The console shows the last three lines over the game: answers in the frame of the line would hide it at once.
+    said = arrivals['chat "Newcomer^7: ^2hello"']
+    assert min(arrivals[line] for line in answers()) - said > 0.5, arrivals
 
 
 def test_bots_score_against_each_other_on_the_yard(serve):

@@ -1,12 +1,17 @@
 """The whole client with the sample game: on its own server, and on another process's over a bad line."""
 
+import os
 import re
+import signal
+import subprocess
+import uuid
 
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game
 from harness.engine import wait_until
 from peer.channel import MARKER
+from peer.client import Client
 from peer.relay import Relay
 
 
@@ -46,6 +51,22 @@ def expect_to_be_seen_moving(server, client, yaw):
     wait_until(lambda: f"facing {yaw}\n" in client.run("whereami"), "the module to see its player turned")
 
 
+def alarm_in_notice_band(client):
+    """Takes a screenshot and counts the pixels where the game's notices go that have the red of its warnings."""
+    name = uuid.uuid4().hex[:8]
+    client.run(f"screenshot {name}")
+    wait_until(lambda: f"Wrote screenshots/{name}.tga" in client.output(), "the screenshot")
+    path = client.game_dir / f"screenshots/{name}.tga"
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+    width, height = map(int, size.split())
+    # From 150 to 182 of the 480 units that the modules draw in.
+    top, rows = height * 150 // 480, height * 32 // 480
+    band = subprocess.run(["convert", path, "-auto-orient", "-crop", f"{width}x{rows}+0+{top}", "-depth", "8",
+                           "rgb:-"], check=True, capture_output=True).stdout
+    pixels = zip(band[0::3], band[1::3], band[2::3])
+    return sum(red > 200 and green < 110 and blue < 110 for red, green, blue in pixels)
+
+
 def configstring(client, index):
     return re.search(rf"(?m)^ *{index}: (.*)", client.run("configstrings"))[1]
 
@@ -80,6 +101,21 @@ def test_a_client_follows_a_pure_server_over_a_bad_line(start_client, server, re
         client.expect("Server connection timed out.\n")
         await_state(client, DISCONNECTED)
         client.quit()
+
+
+def test_a_silent_server_brings_up_a_notice_that_goes_when_it_answers_again(start_client, server):
+    client = start_client(f"connect 127.0.0.1:{server.port}")
+    await_state(client, IN_GAME)
+    assert alarm_in_notice_band(client) < 10
+    os.kill(server.process.pid, signal.SIGSTOP)
+    try:
+        # The red of the words, some hundred pixels in the smallest window.
+        wait_until(lambda: alarm_in_notice_band(client) > 40, "the notice")
+        assert "state: 8\n" in client.run("clientinfo")
+    finally:
+        os.kill(server.process.pid, signal.SIGCONT)
+    wait_until(lambda: alarm_in_notice_band(client) < 10, "the notice to go")
+    client.quit()
 
 
 def test_a_client_unheard_while_joining_is_let_go_and_joins_again(start_client, server, running):
@@ -142,6 +178,29 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.run("map yard")
     expect_to_be_seen_moving(engine, engine, 30)
     engine.quit()
+
+
+def test_a_fresh_match_loads_its_map_once(start_client):
+    engine = start_client("exec match")
+    engine.expect("Cog entered the game")
+    assert engine.output().count("Server Initialization") == 1 and "restarting" not in engine.output()
+    engine.quit()
+
+
+def test_on_a_listen_server_each_player_sees_each_chat_line_once(start_client, running):
+    host = start_client("map yard", name="Host", sv_pure=0)
+    await_state(host, IN_GAME)
+    guest = running(Client(host.port, "Guest"))
+    guest.enter_game()
+    host.run("say from the host")
+    guest.command("say from the guest")
+    # The host's client-game module prints what the server sends to everyone.
+    for line in ("Host: from the host", "Guest: from the guest"):
+        host.expect(f"(?m)^{line}$")
+    assert [host.output().count(text) for text in ("from the host", "from the guest")] == [1, 1]
+    guest.wait(lambda: len(guest.commands("chat")) == 2, "both lines")
+    assert guest.commands("chat") == ['chat "Host^7: ^2from the host"', 'chat "Guest^7: ^2from the guest"']
+    host.quit()
 
 
 def test_a_client_can_become_a_dedicated_server_and_a_client_again(start_client):

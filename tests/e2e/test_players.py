@@ -51,6 +51,16 @@ def place(engine, client, x, y, yaw=0):
     return client.wait_for_snapshot(lambda seen: vector(seen.player, "origin")[:2] == (x, y))
 
 
+def frag(engine, killer, victim):
+    """The killer lands on the victim, and the test waits until the victim has returned."""
+    def listing(name):
+        return re.search(rf"(?m)^(\d+) {name}: at (\S+) (\S+) (\S+), health (\d+),", engine.run("players"))
+
+    x, y, z = listing(victim).groups()[1:4]
+    assert f"{victim} fell to {killer}" in engine.run(f"place {listing(killer)[1]} {x} {y} {z}")
+    wait_until(lambda: listing(victim)[5] == "100", f"{victim} to return")
+
+
 def ask(port, request, host):
     with udp_socket(host) as asker:
         def answer():
@@ -79,6 +89,7 @@ def test_a_player_joins_a_pure_server_plays_through_two_levels_and_leaves(serve,
     # The percent sign and the accent travel as dots, and the legacy encoding is keyed with both texts.
     client.command('say "100% caf\xe9"')
     assert client.wait_for_command("chat") == 'chat "Ann^7: ^2100. caf."'
+    assert engine.output().count("100. caf.") == 1 and "say: Ann: 100. caf.\n" in engine.output()
     client.command('userinfo "\\name\\Anna\\snaps\\40\\rate\\90000"')
     client.wait(lambda: "Anna" in level.configstrings[FIRST_PLAYER_STRING], "the new name")
 
@@ -159,6 +170,27 @@ def test_a_bad_line_changes_neither_the_world_nor_the_commands(serve, running, p
             assert vector(body, "pos.trBase") == vector(seen.player, "origin")
             compared += seen.is_delta
     assert compared >= 10 and all(relay.counts[mishap] for mishap in BAD_LINE)
+
+
+def test_the_leader_wins_when_the_limit_is_lowered_and_a_shared_lead_plays_on(serve, running):
+    engine = serve(fraglimit=0)
+    for name in ("Ada", "Bob"):
+        running(Client(engine.port, name)).enter_game()
+
+    def winners():
+        return re.findall(r'broadcast: print "(\w+) wins', engine.output())
+
+    frag(engine, "Ada", "Bob")
+    frag(engine, "Bob", "Ada")
+    engine.run("fraglimit 1; wait 20")
+    assert winners() == []
+
+    engine.run("fraglimit 0")
+    frag(engine, "Ada", "Bob")
+    engine.run("fraglimit 1; wait 20")
+    # Bob reaches the limit while Ada leads.
+    frag(engine, "Bob", "Ada")
+    assert winners() == ["Ada"]
 
 
 def test_the_door_hides_the_vault_until_it_opens(serve, running):

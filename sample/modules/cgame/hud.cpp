@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int32_t WOUND_MSEC = 400;
+/// A server sends many snapshots a second. After this long without one the player is told why the world stands still.
+constexpr int32_t INTERRUPTION_MSEC = 3000;
+/// Below the console's lines over the game, and over the scores when they are shown.
+constexpr float INTERRUPTION_TOP = 150;
 constexpr float MARGIN = 16;
 constexpr FloatRgba ALARM{1, 0.25f, 0.2f, 1};
 
@@ -53,6 +57,13 @@ void DrawScores(int32_t ownClient) {
     }
 }
 
+/// The time being drawn runs on with the clock while no snapshot comes, and stands still while the game is paused.
+void DrawInterruption() {
+    if (world.time - world.newest().serverTime <= INTERRUPTION_MSEC) return;
+    Fill({0, INTERRUPTION_TOP, canvas.width, 32}, SHADE);
+    DrawCentered(INTERRUPTION_TOP + 6, 20, "Connection interrupted", ALARM);
+}
+
 }  // namespace
 
 void LoadHud() { crosshair = RegisterPicture("gfx/2d/crosshair"); }
@@ -69,6 +80,7 @@ void DrawHud(const playerState_t& player) {
     const bool isDead = (player.eFlags & FLAG_DEAD) != 0;
     const bool isOver = !world.configstrings[CONFIG_RESTART_TIME].empty();
     if (scoresShown || isDead || isOver) DrawScores(player.clientNum);
+    DrawInterruption();
     if (isDead) return DrawCentered(420, 16, "Fire to return", WHITE);
 
     DrawPicture({canvas.width / 2 - 12, Canvas::HEIGHT / 2 - 12, 24, 24}, crosshair, WHITE);

@@ -132,13 +132,24 @@ bool Holds(const playerState_t& state, int32_t weapon) {
 }
 
 void Score(Player& player, int32_t points) {
-    const int32_t score = player.state.persistant[PERSISTENT_SCORE] += points;
+    player.state.persistant[PERSISTENT_SCORE] += points;
     if (player.connected) AnnouncePlayer(player);
-    const int32_t limit = fragLimit.read().integer;
-    if (level.won || limit <= 0 || score < limit) return;
-    level.won = true;
-    SendCommand(EVERY_CLIENT, "print", player.name, "^7 wins\n");
-    RunCommand(EXEC_APPEND, "map_restart 5\n");
+}
+
+int32_t ScoreOf(const Player& player) { return player.state.persistant[PERSISTENT_SCORE]; }
+
+/// Null while nobody plays, or while two or more share the most points.
+const Player* SoleLeader() {
+    const Player* leader = nullptr;
+    bool isShared = false;
+    for (const Player& player : level.players) {
+        if (!player.connected) continue;
+        if (leader && ScoreOf(player) == ScoreOf(*leader)) isShared = true;
+        if (leader && ScoreOf(player) <= ScoreOf(*leader)) continue;
+        leader = &player;
+        isShared = false;
+    }
+    return isShared ? nullptr : leader;
 }
 
 }  // namespace
@@ -152,6 +163,16 @@ void InitCombat() {
         beam->serverFlags = SVF_SENDALWAYS;
         beam->think = FadeWhenDue;
     }
+}
+
+void EndMatchAtLimit() {
+    const int32_t limit = fragLimit.read().integer;
+    if (level.won || limit <= 0) return;
+    const Player* leader = SoleLeader();
+    if (!leader || ScoreOf(*leader) < limit) return;
+    level.won = true;
+    SendCommand(EVERY_CLIENT, "print", leader->name, "^7 wins\n");
+    RunCommand(EXEC_APPEND, "map_restart 5\n");
 }
 
 void PrepareRockets() {

@@ -17,3 +17,7 @@ void RunWeapon(Player& player, int32_t msec);
 
 /// A kill scores for the attacker, or against a player who is its own.
 void Hurt(Player& victim, Player& attacker, int32_t damage);
+
+/// Once a single leader has reached "fraglimit", which may have been lowered meanwhile, announces them and restarts
+/// the level. Players who share the lead play on.
+void EndMatchAtLimit();

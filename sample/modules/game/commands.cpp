@@ -22,7 +22,8 @@ void Chat(const Player& speaker, int32_t listener, int firstWord) {
     if (words.empty()) return;
     words.truncate(MAX_CHAT_CHARS);
     const bool isPublic = listener == EVERY_CLIENT;
-    if (isPublic) Print("say: ", speaker.name, ": ", words, "\n");
+    // A listen server shares its console with the host's client, whose client-game module prints every chat line.
+    if (isPublic && VariableInteger("dedicated")) Print("say: ", speaker.name, ": ", words, "\n");
     SendCommand(listener, "chat", speaker.name, isPublic ? "^7: ^2" : "^7: ^6", words);
 }
 

@@ -1,24 +1,20 @@
 // The sample game's rules, on the server: everyone against everyone with one weapon.
-#include <algorithm>
-
 #include "game/bots/driver.h"
 #include "game/combat.h"
 #include "game/commands.h"
 #include "game/map_entities.h"
 #include "game/movers.h"
 #include "game/players.h"
+#include "shared/player_slots.h"
 
 constinit const CommonCalls COMMON_CALLS = CommonCallsOf<gameTrap_t>();
 
 namespace {
 
-/// Only a module can set `sv_maxclients`, and the server follows it only when it spawns a map.
+/// The user interface makes room before a client's first map. A dedicated server has none, and starts its first map
+/// again.
 void MakeRoomForPlayers() {
-    Variable maxPlayers;
-    maxPlayers.attach("g_maxPlayers", "16", CVAR_SETTING);
-    const int32_t wanted = std::min(maxPlayers.read().integer, MAX_CLIENTS);
-    if (VariableInteger("sv_maxclients") >= wanted) return;
-    SetVariable("sv_maxclients", Join(wanted).c_str());
+    if (!RaiseMaxClients()) return;
     // A level cannot restart in the frame that started it. Commands that follow the map's wait too.
     RunCommand(EXEC_INSERT, "wait 4; map_restart 0");
 }
@@ -54,6 +50,7 @@ void RunFrame(int32_t time) {
     for (Entity& entity : AllEntities()) {
         if (entity.think) entity.think(entity);
     }
+    EndMatchAtLimit();
 }
 
 }  // namespace

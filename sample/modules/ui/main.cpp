@@ -3,6 +3,7 @@
 #include "api/client_records.h"
 #include "canvas/canvas.h"
 #include "shared/engine.h"
+#include "shared/player_slots.h"
 #include "ui/menu.h"
 
 constinit const CommonCalls COMMON_CALLS = CommonCallsOf<uiTrap_t>();
@@ -32,6 +33,10 @@ void DrawConnectScreen() {
 void Init() {
     downloadName.attach("cl_downloadName", "");
     downloadedBytes.attach("cl_downloadCount", "");
+    // Before a map that the command line starts. Once one runs, the game takes care of its next.
+    Variable serverRuns;
+    serverRuns.attach("sv_running", "0");
+    if (!serverRuns.read().integer) RaiseMaxClients();
     InitCanvas();
     InitMenus();
 }

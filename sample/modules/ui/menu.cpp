@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "canvas/canvas.h"
 #include "shared/engine.h"
+#include "shared/player_slots.h"
 
 namespace {
 
@@ -50,7 +51,11 @@ void Quit() { Run("quit\n"); }
 
 constexpr Choice JOIN_PAGE[]{{"Connect", Connect}, {"Back", [] { OpenMenu(UIMENU_MAIN); }}};
 constexpr Choice MAIN_PAGE[]{
-    {"Play", [] { Run("exec match.cfg\n"); }},
+    {"Play",
+     [] {
+         RaiseMaxClients();
+         Run("exec match.cfg\n");
+     }},
     {"Join a server", [] { Show(JOIN_PAGE); }},
     {"Quit", Quit},
 };

@@ -67,11 +67,13 @@ def test_the_default_keys_move_the_player_and_chat(play):
     engine = play()
     walk(engine, "w")
 
+    # Only a dedicated server prints chat itself, and this client-game module prints none.
+    engine.run("developer 1")
     xdotool("key", "t")
     engine.run("wait 5")
     xdotool("type", "Good game!")
     xdotool("key", "Return")
-    engine.expect("say: .*: Good game!\n")
+    engine.expect('clientCommand: .* : \\d+ : say "?Good game!')
 
 
 @pytest.mark.parametrize("source", [1, -1])

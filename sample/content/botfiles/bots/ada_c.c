@@ -3,6 +3,6 @@
 
 #define ADA NAME "Ada"  GENDER GENDER_FEMALE  CHAT_NAME "ada"  AGGRESSION 0.4
 
-skill 1 { ADA  AIM_ERROR 7.0 }
+skill 1 { ADA  AIM_ERROR 22.0 }
 skill 4 { ADA  AIM_ERROR 2.0 }
 skill 5 { ADA  AIM_ERROR 0.8 }

@@ -2,6 +2,10 @@
 
 namespace {
 
+/// Each bot's own, so that several answer one after another.
+constexpr int32_t MIN_REPLY_DELAY_MSEC = 1000;
+constexpr int32_t REPLY_DELAY_SPREAD_MSEC = 1500;
+
 /// The indexes in "botfiles/game.h".
 enum Characteristic : int32_t {
     NAME,
@@ -50,6 +54,7 @@ bool LoadBot(Bot& bot, std::string_view characterName, float skill) {
     bot.character = Syscall(gameTrap_t::BotCharacterLoad, Join("bots/", characterName, "_c.c").c_str(), skill);
     if (!bot.character) return false;
     bot.temperament = TemperamentOf(bot);
+    bot.replyDelayMsec = MIN_REPLY_DELAY_MSEC + RandomIndex(REPLY_DELAY_SPREAD_MSEC);
     bot.moveState = Syscall(gameTrap_t::BotNewMoveState);
     bot.goalState = Syscall(gameTrap_t::BotNewGoalState, bot.number());
     bot.weaponState = Syscall(gameTrap_t::BotNewWeaponState);

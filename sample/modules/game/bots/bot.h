@@ -31,6 +31,10 @@ struct Bot {
     bot_input_frame_t input;
     int32_t thinkTime;
 
+    // A player who is answered at once, and by every bot in the same moment, may never see their own line among the
+    // few that the console shows over the game. A bot reads, and then types, for this long.
+    int32_t replyDelayMsec;
+
     int32_t teleportToggle;  // As last seen in `eFlags`.
     bool wasInPlay;          // Alive at the last think step.
     int32_t goalTime;        // When the goal was chosen.

@@ -89,8 +89,10 @@ void Remark(const Bot& bot, const char* type, const Player& other) { Compose(bot
 
 void Talk(const Bot& bot) {
     Syscall(gameTrap_t::BotSendChat, bot.chatState, 0, TO_EVERYONE);
+    // The line is in the library's time, in seconds.
+    const float lastHeard = static_cast<float>(level.time - bot.replyDelayMsec) / 1000;
     bot_console_line_t heard{};
-    while (Syscall(gameTrap_t::BotPeekConsoleMessage, bot.chatState, &heard)) {
+    while (Syscall(gameTrap_t::BotPeekConsoleMessage, bot.chatState, &heard) && heard.time <= lastHeard) {
         Syscall(gameTrap_t::BotDropConsoleMessage, bot.chatState, heard.handle);
         Answer(bot, heard);
     }
