@@ -1,4 +1,5 @@
 // What programs compute, and what becomes of those that misbehave, in every way of running them.
+#include <numeric>
 #include <sstream>
 
 #include "base/scope_guard.h"
@@ -208,6 +209,38 @@ TEST_F(Running, AnErrorInASystemCallComesOutThroughNestedCalls) {
             EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::NullCall); }).value().kind, ERR_DROP);
         }
     }
+}
+
+TEST_F(Running, RecursionGoesAsDeepAsTheProgramStackHoldsInEveryRunner) {
+    host.installPrograms();
+    std::istringstream expected(BuiltFile("recursion.txt"));
+    int32_t depth = 0;
+    int32_t result = 0;
+    ASSERT_TRUE(expected >> depth >> result);
+    std::vector<int32_t> deepest;
+    for (const Runner runner : ALL_RUNNERS) {
+        SCOPED_TRACE(runner);
+        vmInstance_t* vm = host.load(runner);
+        int64_t reached = 0;
+        EXPECT_EQ(ErrorFrom([&] { reached = VM_Call(vm, Program::Recursion, depth); }), std::nullopt);
+        EXPECT_EQ(reached, result);
+        if (runner == Runner::Native) continue;
+
+        const int32_t programStack = vm->programStack;
+        const auto runs = [&](int32_t calls) { return !ErrorFrom([&] { VM_Call(vm, Program::Recursion, calls); }); };
+        int32_t runsTo = depth;
+        for (int32_t failsAt = 4 * depth; failsAt - runsTo > 1;) {
+            const int32_t middle = std::midpoint(runsTo, failsAt);
+            (runs(middle) ? runsTo : failsAt) = middle;
+        }
+        deepest.push_back(runsTo);
+        const bool interprets = runner == Runner::Interpreted;
+        EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::Recursion, runsTo + 1); }),
+                  DropError(interprets ? "VM programStack overflow" : "program tried to overflow program stack"));
+        EXPECT_EQ(std::tuple(vm->programStack, vm->callDepth), std::tuple(programStack, 0));
+        EXPECT_EQ(VM_Call(vm, Program::Recursion, depth), result);
+    }
+    EXPECT_THAT(deepest, testing::Each(deepest[0]));
 }
 
 TEST_F(Running, TheEngineIsEnteredWithAnAlignedStackAndLeavesTheChecksIntact) {

@@ -35,9 +35,7 @@ Expression Round(Procedure& procedure, Wasm op, const Expression& x) {
 }
 
 Expression SquareRoot(Procedure& procedure, const Expression& x) {
-    const Slot root = procedure.newTemporary();
-    procedure.call(Callee::Syscall(SQUARE_ROOT_CALL), {&x, 1}, root);
-    return root;
+    return procedure.callForResult(Callee::Syscall(SQUARE_ROOT_CALL), {&x, 1});
 }
 
 Expression ToUnsigned(Procedure& procedure, const Expression& x) {

@@ -25,7 +25,8 @@ std::optional<int32_t> Expression::constant() const {
 }
 
 bool Expression::reads(Slot slot) const {
-    return std::ranges::any_of(code, [&](const Op& op) { return op.op == OP_LOCAL && Slot{op.value} == slot; });
+    return std::ranges::any_of(code,
+                               [&](const Op& op) { return op.operand == Op::Operand::Slot && Slot{op.value} == slot; });
 }
 
 Expression FloatConstant(float value) { return std::bit_cast<int32_t>(value); }

@@ -25,9 +25,7 @@ Procedure EntryStub(const WasmModule& module) {
     Procedure stub(ENTRY_WORDS);
     std::vector<Expression> arguments;
     for (int32_t word = 0; word < ENTRY_WORDS; ++word) arguments.emplace_back(Slot{word});
-    const Slot result = stub.newTemporary();
-    stub.call(Callee::Function(*module.entry), arguments, result);
-    stub.leave(result);
+    stub.leave(stub.callForResult(Callee::Function(*module.entry), arguments));
     return stub;
 }
 
