@@ -25,6 +25,17 @@ int64_t HashArguments(const SyscallArgs& args) {
     return static_cast<uint32_t>(args.number() + args.address(1) * 7 + args.address(2) * 131) | int64_t{0x1234} << 32;
 }
 
+uint64_t WideQuotient(int32_t operation, int64_t dividend, int64_t divisor) {
+    const auto unsignedDividend = static_cast<uint64_t>(dividend);
+    const auto unsignedDivisor = static_cast<uint64_t>(divisor);
+    switch (operation) {
+        case 0: return static_cast<uint64_t>(dividend / divisor);
+        case 1: return unsignedDividend / unsignedDivisor;
+        case 2: return static_cast<uint64_t>(dividend % divisor);
+        default: return unsignedDividend % unsignedDivisor;
+    }
+}
+
 class Running : public ModuleTest {
 protected:
     int64_t evaluate(Runner runner, const std::string& expression) {
@@ -241,6 +252,47 @@ TEST_F(Running, RecursionGoesAsDeepAsTheProgramStackHoldsInEveryRunner) {
         EXPECT_EQ(VM_Call(vm, Program::Recursion, depth), result);
     }
     EXPECT_THAT(deepest, testing::Each(deepest[0]));
+}
+
+TEST_F(Running, WideDivisionsFailAsNarrowOnesDo) {
+    host.installPrograms();
+    const std::string zero = "program tried to divide by zero";
+    const std::string overflow = "program tried to divide the smallest integer by -1";
+    struct Case {
+        int32_t high;
+        int32_t divisor;
+        std::array<std::string, 4> errors;  // By operation: signed and unsigned quotient, then remainder.
+    };
+    const Case cases[] = {
+        {0, 0, {zero, zero, zero, zero}},
+        {5, 0, {zero, zero, zero, zero}},
+        {-5, 0, {zero, zero, zero, zero}},
+        {INT32_MIN, -1, {overflow, "", overflow, ""}},
+        {INT32_MIN, 1, {}},
+        {INT32_MAX, -1, {}},
+        {-7, 3, {}},
+    };
+    for (const Runner runner : BYTECODE_RUNNERS) {
+        vmInstance_t* vm = host.load(runner);
+        for (const Case& each : cases) {
+            const auto [high, divisor, errors] = each;
+            for (int32_t operation = 0; operation < 4; ++operation) {
+                SCOPED_TRACE(testing::Message()
+                             << runner << ": " << high << " << 32, " << divisor << ", " << operation);
+                int64_t result = 0;
+                const auto error =
+                    ErrorFrom([&] { result = VM_Call(vm, Program::WideDivision, operation, each.high, each.divisor); });
+                if (!errors[operation].empty()) {
+                    EXPECT_EQ(error, DropError(errors[operation]));
+                    continue;
+                }
+                ASSERT_EQ(error, std::nullopt);
+                const int64_t dividend = int64_t{high} * (int64_t{1} << 32);
+                const uint64_t quotient = WideQuotient(operation, dividend, divisor);
+                EXPECT_EQ(result, static_cast<int32_t>(quotient ^ quotient >> 32));
+            }
+        }
+    }
 }
 
 TEST_F(Running, TheEngineIsEnteredWithAnAlignedStackAndLeavesTheChecksIntact) {

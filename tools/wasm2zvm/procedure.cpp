@@ -40,6 +40,12 @@ Callee Callee::Function(uint32_t index) {
     return {address};
 }
 
+Callee Callee::Helper(int32_t number) {
+    Expression address = number;
+    address.code[0].operand = Op::Operand::Helper;
+    return {address};
+}
+
 Callee Callee::Syscall(const Expression& number) { return {number ^ -1}; }
 
 Slot Procedure::newVariable() {

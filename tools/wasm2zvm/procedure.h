@@ -13,6 +13,9 @@ struct Callee {
 
     static Callee Function(uint32_t index);
     static Callee Syscall(const Expression& number);
+
+    /// One of the procedures that the translator adds to every image.
+    static Callee Helper(int32_t number);
 };
 
 /// No instruction has this number, so that calling it is a drop error.
