@@ -57,6 +57,8 @@ BENCHMARK_CAPTURE(Compute, Hashing, Program::Hashing)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Orbits, Program::Orbits)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Queens, Program::Queens)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, Callbacks, Program::Callbacks)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, WideArithmetic, Program::WideArithmetic)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, NarrowArithmetic, Program::NarrowArithmetic)->Apply(EachRunner);
 BENCHMARK(ThousandSyscalls)->Apply(EachRunner);
 BENCHMARK(EntryCall)->Apply(EachRunner);
 BENCHMARK(LoadAndCompile)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);
