@@ -58,7 +58,7 @@ Expression Binary(vmOpcode_t op, Expression left, const Expression& right) {
         const auto folded = left.constant() ? Folded(op, *left.constant(), *b) : std::nullopt;
         if (folded) return static_cast<int32_t>(*folded);
         // Two logical shifts the same way are one while their counts add up to less than a word.
-        Op* first = op != OP_RSHI ? ConstantShift(left.code, op) : nullptr;
+        Op* first = op == OP_LSH || op == OP_RSHU ? ConstantShift(left.code, op) : nullptr;
         if (first && first->value + *b < 32) {
             first->value += *b;
             return left;
