@@ -2,7 +2,7 @@
 // fixtures/programs, and "depth result" for a deep recursion.
 const fs = require("fs");
 
-const CHECKSUM_PROGRAMS = 11;
+const CHECKSUM_PROGRAMS = 12;
 const RECURSION = 100;
 const RECURSION_DEPTH = 5000;
 const [wasm, results, recursion] = process.argv.slice(2);

@@ -209,7 +209,7 @@ private:
     }
 
     void call(const Callee& callee, std::span<const Expression> arguments, WasmType resultType) {
-        stack_.beforeWritingMemory();
+        stack_.beforeCalling();
         if (WordCount(resultType) == 0) return procedure_.call(callee, arguments);
         const std::array<Expression, 2> words{procedure_.callForResult(callee, arguments),
                                               Unary(OP_LOAD4, ReservedData::HIGH_RESULT)};

@@ -164,8 +164,7 @@ std::vector<NamedProcedure> WideDivisionProcedures() {
 }
 
 WordPair Divide(Wasm op, ValueStack& stack, Procedure& procedure, const WordPair& dividend, const WordPair& divisor) {
-    // The procedure overwrites what earlier calls returned.
-    stack.beforeWritingMemory();
+    stack.beforeCalling();
     const bool wantsRemainder = op == Wasm::I64RemS || op == Wasm::I64RemU;
     const std::array<Slot, 2> words{procedure.newTemporary(), procedure.newTemporary()};
     const Label wide = procedure.newLabel();
