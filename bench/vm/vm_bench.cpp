@@ -65,6 +65,8 @@ BENCHMARK_CAPTURE(Compute, NameTable, Program::NameTable)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, ScriptMachine, Program::ScriptMachine)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, ThinkFunctions, Program::ThinkFunctions)->Apply(EachRunner);
 BENCHMARK_CAPTURE(Compute, FixedPoint, Program::FixedPoint)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, WideArithmetic, Program::WideArithmetic)->Apply(EachRunner);
+BENCHMARK_CAPTURE(Compute, NarrowArithmetic, Program::NarrowArithmetic)->Apply(EachRunner);
 BENCHMARK(ThousandSyscalls)->Apply(EachRunner);
 BENCHMARK(EntryCall)->Apply(EachRunner);
 BENCHMARK(LoadAndCompile)->Arg(40)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -235,6 +235,14 @@ def compiled_against_interpreter(r):
     return f"{speedup:.1f}x as fast", "the interpreter, same programs", speedup >= 4
 
 
+def wide_arithmetic(r):
+    wide = r.seconds("vm", f"Compute/WideArithmetic/{COMPILED}")
+    narrow = r.seconds("vm", f"Compute/NarrowArithmetic/{COMPILED}")
+    native = r.seconds("vm", f"Compute/WideArithmetic/{NATIVE}")
+    return (f"{wide / narrow:.1f}x ({duration(wide)})", f"32 bits {duration(narrow)}; {wide / native:.1f}x native",
+            wide <= 20 * narrow)
+
+
 def compile_time(r):
     small, large = r.seconds("vm", "LoadAndCompile/40"), r.seconds("vm", "LoadAndCompile/400")
     size = r.counter("vm", "LoadAndCompile/400", "instructions") / r.counter("vm", "LoadAndCompile/40", "instructions")
@@ -389,6 +397,7 @@ FIGURES = [
     ("interpreted bytecode, geometric mean", "reported", interpreted_against_native),
     ("the same WebAssembly in Node.js, geometric mean", "reported", node_against_native),
     ("compiled bytecode against the interpreter", "at least 4x as fast", compiled_against_interpreter),
+    ("64-bit arithmetic, compiled", "at most 20x the same on 32 bits", wide_arithmetic),
     ("compiling a 10x larger image", "at most 15x as long", compile_time),
     ("a system call's round trip", "reported", syscall),
     ("a short box sweep among 100x the brushes", "at most 3x", sweep_scaling),

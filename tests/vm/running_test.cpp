@@ -1,4 +1,5 @@
 // What programs compute, and what becomes of those that misbehave, in every way of running them.
+#include <numeric>
 #include <sstream>
 
 #include "base/scope_guard.h"
@@ -22,6 +23,17 @@ std::string Computed(std::string_view constant) { return " CONST " + std::string
 int64_t HashArguments(const SyscallArgs& args) {
     asm volatile("mov $-1, %%r11; mov $-1, %%r10; pcmpeqd %%xmm5, %%xmm5" ::: "r11", "r10", "xmm5");
     return static_cast<uint32_t>(args.number() + args.address(1) * 7 + args.address(2) * 131) | int64_t{0x1234} << 32;
+}
+
+uint64_t WideQuotient(int32_t operation, int64_t dividend, int64_t divisor) {
+    const auto unsignedDividend = static_cast<uint64_t>(dividend);
+    const auto unsignedDivisor = static_cast<uint64_t>(divisor);
+    switch (operation) {
+        case 0: return static_cast<uint64_t>(dividend / divisor);
+        case 1: return unsignedDividend / unsignedDivisor;
+        case 2: return static_cast<uint64_t>(dividend % divisor);
+        default: return unsignedDividend % unsignedDivisor;
+    }
 }
 
 class Running : public ModuleTest {
@@ -206,6 +218,79 @@ TEST_F(Running, AnErrorInASystemCallComesOutThroughNestedCalls) {
         EXPECT_EQ(VM_Call(vm, Program::Count), 1);
         if (runner != Runner::Native) {
             EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::NullCall); }).value().kind, ERR_DROP);
+        }
+    }
+}
+
+TEST_F(Running, RecursionGoesAsDeepAsTheProgramStackHoldsInEveryRunner) {
+    host.installPrograms();
+    std::istringstream expected(BuiltFile("recursion.txt"));
+    int32_t depth = 0;
+    int32_t result = 0;
+    ASSERT_TRUE(expected >> depth >> result);
+    std::vector<int32_t> deepest;
+    for (const Runner runner : ALL_RUNNERS) {
+        SCOPED_TRACE(runner);
+        vmInstance_t* vm = host.load(runner);
+        int64_t reached = 0;
+        EXPECT_EQ(ErrorFrom([&] { reached = VM_Call(vm, Program::Recursion, depth); }), std::nullopt);
+        EXPECT_EQ(reached, result);
+        if (runner == Runner::Native) continue;
+
+        const int32_t programStack = vm->programStack;
+        const auto runs = [&](int32_t calls) { return !ErrorFrom([&] { VM_Call(vm, Program::Recursion, calls); }); };
+        int32_t runsTo = depth;
+        for (int32_t failsAt = 4 * depth; failsAt - runsTo > 1;) {
+            const int32_t middle = std::midpoint(runsTo, failsAt);
+            (runs(middle) ? runsTo : failsAt) = middle;
+        }
+        deepest.push_back(runsTo);
+        const bool interprets = runner == Runner::Interpreted;
+        EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::Recursion, runsTo + 1); }),
+                  DropError(interprets ? "VM programStack overflow" : "program tried to overflow program stack"));
+        EXPECT_EQ(std::tuple(vm->programStack, vm->callDepth), std::tuple(programStack, 0));
+        EXPECT_EQ(VM_Call(vm, Program::Recursion, depth), result);
+    }
+    EXPECT_THAT(deepest, testing::Each(deepest[0]));
+}
+
+TEST_F(Running, WideDivisionsFailAsNarrowOnesDo) {
+    host.installPrograms();
+    const std::string zero = "program tried to divide by zero";
+    const std::string overflow = "program tried to divide the smallest integer by -1";
+    struct Case {
+        int32_t high;
+        int32_t divisor;
+        std::array<std::string, 4> errors;  // By operation: signed and unsigned quotient, then remainder.
+    };
+    const Case cases[] = {
+        {0, 0, {zero, zero, zero, zero}},
+        {5, 0, {zero, zero, zero, zero}},
+        {-5, 0, {zero, zero, zero, zero}},
+        {INT32_MIN, -1, {overflow, "", overflow, ""}},
+        {INT32_MIN, 1, {}},
+        {INT32_MAX, -1, {}},
+        {-7, 3, {}},
+    };
+    for (const Runner runner : BYTECODE_RUNNERS) {
+        vmInstance_t* vm = host.load(runner);
+        for (const Case& each : cases) {
+            const auto [high, divisor, errors] = each;
+            for (int32_t operation = 0; operation < 4; ++operation) {
+                SCOPED_TRACE(testing::Message()
+                             << runner << ": " << high << " << 32, " << divisor << ", " << operation);
+                int64_t result = 0;
+                const auto error =
+                    ErrorFrom([&] { result = VM_Call(vm, Program::WideDivision, operation, each.high, each.divisor); });
+                if (!errors[operation].empty()) {
+                    EXPECT_EQ(error, DropError(errors[operation]));
+                    continue;
+                }
+                ASSERT_EQ(error, std::nullopt);
+                const int64_t dividend = int64_t{high} * (int64_t{1} << 32);
+                const uint64_t quotient = WideQuotient(operation, dividend, divisor);
+                EXPECT_EQ(result, static_cast<int32_t>(quotient ^ quotient >> 32));
+            }
         }
     }
 }

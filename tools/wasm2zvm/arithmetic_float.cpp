@@ -34,10 +34,9 @@ Expression Round(Procedure& procedure, Wasm op, const Expression& x) {
     return procedure.select({up ? OP_LTF : OP_GTF, truncated, x}, next, truncated);
 }
 
-Expression SquareRoot(Procedure& procedure, const Expression& x) {
-    const Slot root = procedure.newTemporary();
-    procedure.call(Callee::Syscall(SQUARE_ROOT_CALL), {&x, 1}, root);
-    return root;
+Expression SquareRoot(ValueStack& stack, Procedure& procedure, const Expression& x) {
+    stack.beforeCalling();
+    return procedure.callForResult(Callee::Syscall(SQUARE_ROOT_CALL), {&x, 1});
 }
 
 Expression ToUnsigned(Procedure& procedure, const Expression& x) {
@@ -87,7 +86,7 @@ bool TranslateFloatOperation(Wasm op, ValueStack& stack, Procedure& procedure) {
         switch (op) {
             case Wasm::F32Abs: stack.push(Magnitude(stack.popWord())); break;
             case Wasm::F32Neg: stack.push(stack.popWord() ^ SIGN_BIT); break;
-            case Wasm::F32Sqrt: stack.push(SquareRoot(procedure, stack.popWord())); break;
+            case Wasm::F32Sqrt: stack.push(SquareRoot(stack, procedure, stack.popWord())); break;
             case Wasm::I32TruncF32S: stack.push(Unary(OP_CVFI, stack.popWord())); break;
             case Wasm::I32TruncF32U: stack.push(ToUnsigned(procedure, popShared())); break;
             case Wasm::F32ConvertI32S: stack.push(Unary(OP_CVIF, stack.popWord())); break;

@@ -9,7 +9,7 @@
 
 /// An instruction whose operand may still be a name.
 struct Op {
-    enum class Operand : uint8_t { Number, Slot, Label, Function };
+    enum class Operand : uint8_t { Number, Slot, Label, Function, Helper };
 
     vmOpcode_t op;
     int32_t value = 0;
@@ -25,7 +25,7 @@ struct Expression {
     Expression(Slot slot) : code{{OP_LOCAL, static_cast<int32_t>(slot), Op::Operand::Slot}, {OP_LOAD4}} {}
 
     std::optional<int32_t> constant() const;
-    bool isSlot() const { return code.size() == 2 && code[0].op == OP_LOCAL; }
+    bool isSlot() const { return code.size() == 2 && code[0].operand == Op::Operand::Slot; }
     bool reads(Slot slot) const;
 
     std::vector<Op> code;

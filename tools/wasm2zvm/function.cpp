@@ -209,11 +209,10 @@ private:
     }
 
     void call(const Callee& callee, std::span<const Expression> arguments, WasmType resultType) {
-        stack_.beforeWritingMemory();
-        if (WordCount(resultType) == 0) return procedure_.call(callee, arguments, std::nullopt);
-        const Slot result = procedure_.newTemporary();
-        procedure_.call(callee, arguments, result);
-        const std::array<Expression, 2> words{result, Unary(OP_LOAD4, ReservedData::HIGH_RESULT)};
+        stack_.beforeCalling();
+        if (WordCount(resultType) == 0) return procedure_.call(callee, arguments);
+        const std::array<Expression, 2> words{procedure_.callForResult(callee, arguments),
+                                              Unary(OP_LOAD4, ReservedData::HIGH_RESULT)};
         stack_.pushWords(std::span(words).first(WordCount(resultType)));
     }
 
@@ -232,7 +231,7 @@ private:
 
     void trap() {
         // The verifier refuses the address as a plain constant.
-        procedure_.call({~Expression(~TRAP_ADDRESS)}, {}, std::nullopt);
+        procedure_.call({~Expression(~TRAP_ADDRESS)}, {});
         reachable_ = false;
     }
 

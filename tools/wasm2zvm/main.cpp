@@ -5,6 +5,7 @@
 
 #include "wasm2zvm/function.h"
 #include "wasm2zvm/image_writer.h"
+#include "wasm2zvm/wide_division.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr int32_t STACK_ROOM_IN_BSS = 0x10000;
 struct Program {
     std::vector<Op> code;
     std::vector<int32_t> addresses;  // By function number.
+    std::vector<NamedProcedure> helpers;
+    std::vector<int32_t> helperAddresses;
 };
 
 /// The engine enters at instruction 0, which no call inside the module may name.
@@ -25,9 +28,7 @@ Procedure EntryStub(const WasmModule& module) {
     Procedure stub(ENTRY_WORDS);
     std::vector<Expression> arguments;
     for (int32_t word = 0; word < ENTRY_WORDS; ++word) arguments.emplace_back(Slot{word});
-    const Slot result = stub.newTemporary();
-    stub.call(Callee::Function(*module.entry), arguments, result);
-    stub.leave(result);
+    stub.leave(stub.callForResult(Callee::Function(*module.entry), arguments));
     return stub;
 }
 
@@ -37,6 +38,11 @@ Program TranslateCode(const WasmModule& module) {
     for (const WasmFunction& function : module.functions) {
         program.addresses.push_back(function.isSyscall ? TRAP_ADDRESS : static_cast<int32_t>(program.code.size()));
         if (!function.isSyscall) TranslateFunction(module, function).appendTo(program.code);
+    }
+    program.helpers = WideDivisionProcedures();
+    for (const NamedProcedure& helper : program.helpers) {
+        program.helperAddresses.push_back(static_cast<int32_t>(program.code.size()));
+        helper.procedure.appendTo(program.code);
     }
     return program;
 }
@@ -55,7 +61,10 @@ ImageContents Link(const WasmModule& module, const Program& program) {
     ImageContents image{.data = InitialData(module, program), .jumpTargets = std::vector<int32_t>()};
     image.bssLength = static_cast<int32_t>(module.memorySize - std::ssize(image.data)) + STACK_ROOM_IN_BSS;
     for (const Op& op : program.code) {
-        image.code.push_back({op.op, op.operand == Op::Operand::Function ? program.addresses.at(op.value) : op.value});
+        int32_t operand = op.value;
+        if (op.operand == Op::Operand::Function) operand = program.addresses.at(op.value);
+        if (op.operand == Op::Operand::Helper) operand = program.helperAddresses.at(op.value);
+        image.code.push_back({op.op, operand});
     }
     return image;
 }
@@ -67,6 +76,9 @@ std::string SymbolMap(const WasmModule& module, const Program& program) {
         std::string name = module.functions[i].name;
         std::ranges::replace(name, ' ', '_');
         map << "0 " << std::hex << program.addresses[i] << ' ' << name << '\n';
+    }
+    for (std::size_t i = 0; i < program.helpers.size(); ++i) {
+        map << "0 " << std::hex << program.helperAddresses[i] << ' ' << program.helpers[i].name << '\n';
     }
     return map.str();
 }

@@ -10,11 +10,39 @@ constexpr int MAX_FRAME_SIZE = 0xFFFF;
 
 constexpr int32_t ArgumentOffset(int index) { return VM_FIRST_ARG_OFFSET + index * VM_CELL_SIZE; }
 
+/// A call's result waits in the cell of the first argument, which the callee has read by the time it returns.
+constexpr int32_t RESULT_OFFSET = ArgumentOffset(0);
+
+Expression CallResult() {
+    Expression result(Slot{0});
+    result.code[0] = {OP_LOCAL, RESULT_OFFSET};
+    result.readsMemory = true;
+    return result;
+}
+
+bool ReadsCallResult(const Expression& value) {
+    return std::ranges::any_of(value.code, [](const Op& op) {
+        return op.op == OP_LOCAL && op.operand == Op::Operand::Number && op.value == RESULT_OFFSET;
+    });
+}
+
+bool IsCallResult(const Expression& value) {
+    const std::vector<Op>& code = value.code;
+    return code.size() == 2 && code[0].op == OP_LOCAL && code[0].operand == Op::Operand::Number &&
+           code[0].value == RESULT_OFFSET && code[1].op == OP_LOAD4;
+}
+
 }  // namespace
 
 Callee Callee::Function(uint32_t index) {
     Expression address = static_cast<int32_t>(index);
     address.code[0].operand = Op::Operand::Function;
+    return {address};
+}
+
+Callee Callee::Helper(int32_t number) {
+    Expression address = number;
+    address.code[0].operand = Op::Operand::Helper;
     return {address};
 }
 
@@ -73,23 +101,44 @@ void Procedure::store(vmOpcode_t op, const Expression& address, const Expression
     code_.push_back({op});
 }
 
-void Procedure::call(const Callee& callee, std::span<const Expression> arguments, std::optional<Slot> result) {
+void Procedure::emitCall(const Callee& callee, std::span<const Expression> arguments) {
     if (arguments.size() > MAX_ARGUMENTS) throw Refusal("a call has too many arguments");
-    int count = 0;
-    for (const Expression& argument : arguments) {
-        push(argument);
-        code_.push_back({OP_ARG, ArgumentOffset(count++)});
+    const Expression target = ReadsCallResult(callee.address) ? evaluated(callee.address) : callee.address;
+    // The first is written last, since the others may read the result of the call before, in its cell.
+    for (auto index = static_cast<int>(arguments.size()) - 1; index >= 0; --index) {
+        push(arguments[index]);
+        code_.push_back({OP_ARG, ArgumentOffset(index)});
     }
-    mostArguments_ = std::max(mostArguments_, count);
-
-    if (result) pushAddress(*result);
-    push(callee.address);
+    mostArguments_ = std::max(mostArguments_, static_cast<int>(arguments.size()));
+    push(target);
     code_.push_back({OP_CALL});
-    code_.push_back({result ? OP_STORE4 : OP_POP});
+}
+
+void Procedure::call(const Callee& callee, std::span<const Expression> arguments) {
+    emitCall(callee, arguments);
+    code_.push_back({OP_POP});
+}
+
+Expression Procedure::callForResult(const Callee& callee, std::span<const Expression> arguments) {
+    emitCall(callee, arguments);
+    code_.push_back({OP_ARG, RESULT_OFFSET});
+    mostArguments_ = std::max(mostArguments_, 1);
+    return CallResult();
+}
+
+bool Procedure::isPlaced(int32_t position) const {
+    return std::ranges::find(labelPositions_, position) != labelPositions_.end();
 }
 
 void Procedure::leave(const Expression& result) {
-    push(result);
+    // A result returned as it comes from a call stays where the call left it.
+    const auto end = static_cast<int32_t>(code_.size());
+    if (IsCallResult(result) && end >= 2 && code_[end - 2].op == OP_CALL && code_[end - 1].op == OP_ARG &&
+        !isPlaced(end)) {
+        code_.pop_back();
+    } else {
+        push(result);
+    }
     code_.push_back({OP_LEAVE});
 }
 

@@ -13,6 +13,9 @@ struct Callee {
 
     static Callee Function(uint32_t index);
     static Callee Syscall(const Expression& number);
+
+    /// One of the procedures that the translator adds to every image.
+    static Callee Helper(int32_t number);
 };
 
 /// No instruction has this number, so that calling it is a drop error.
@@ -39,7 +42,13 @@ public:
 
     void assign(Slot slot, const Expression& value);
     void store(vmOpcode_t op, const Expression& address, const Expression& value);
-    void call(const Callee& callee, std::span<const Expression> arguments, std::optional<Slot> result);
+    /// Calls with nothing left on the operand stack, so that the depth of calls is bounded by the program stack alone.
+    void call(const Callee& callee, std::span<const Expression> arguments);
+
+    /// The same, for the result. It waits in a cell that the next call overwrites, and so it counts as read from
+    /// memory: what holds it must compute it before anything is written.
+    Expression callForResult(const Callee& callee, std::span<const Expression> arguments);
+
     void leave(const Expression& result);
 
     /// Each computes its value here and now, into a temporary.
@@ -56,6 +65,8 @@ public:
 private:
     void push(const Expression& value) { code_.insert(code_.end(), value.code.begin(), value.code.end()); }
     void pushAddress(Slot slot) { code_.push_back(Expression(slot).code[0]); }
+    void emitCall(const Callee& callee, std::span<const Expression> arguments);
+    bool isPlaced(int32_t position) const;
 
     std::vector<Op> code_;
     std::vector<int32_t> labelPositions_;

@@ -30,6 +30,9 @@ public:
     void beforeWriting(Slot slot);
     void beforeWritingMemory();
 
+    /// A call overwrites where the calls before it left their results, and may write memory.
+    void beforeCalling() { beforeWritingMemory(); }
+
     /// Code that may be skipped or repeated must find nothing left to compute. That is done for those below `first`.
     void beforeBranching(std::size_t first);
 
