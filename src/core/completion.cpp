@@ -49,7 +49,7 @@ bool FillIn(NameSource names) {
     text.truncate(text.length() - std::min(text.length(), complPartial.length()));
     text += complCommonPrefix;
     complTarget->cursor = complTarget->length();
-    complMatchCount == 1 ? EndWord() : Com_Print("]%s\n", text);
+    complMatchCount == 1 ? EndWord() : Com_Print("]%s\n", Cvar_HideSecrets(text));
     return complMatchCount > 1;
 }
 

@@ -180,18 +180,27 @@ void Cvar_Init() {
 
 cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
 
-bool Cvar_MentionsSecret(std::string_view text) {
-    if (Zx_strstrNoCase(text, PASSWORD_NAME_MARK)) return true;
-    // The engine's hidden variables have names of these alone.
+std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text) {
+    // Every password's name holds the mark, and the engine's hidden variables have names of these characters alone.
     const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; };
     for (auto start = text.begin(); start != text.end();) {
         start = std::find_if(start, text.end(), isNameCharacter);
         const auto end = std::find_if_not(start, text.end(), isNameCharacter);
-        const cvar_t* variable = start != end ? Cvar_Find(std::string_view(start, end)) : nullptr;
-        if (variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES)) return true;
+        const std::string_view name(start, end);
+        const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name);
+        if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK) || (variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES))) {
+            return static_cast<std::size_t>(end - text.begin());
+        }
         start = end;
     }
-    return false;
+    return std::nullopt;
+}
+
+FixedString<MAX_STRING_CHARS> Cvar_HideSecrets(std::string_view text) {
+    const std::size_t shownLength = Cvar_SecretMentionEnd(text).value_or(text.size());
+    FixedString<MAX_STRING_CHARS> shown(text.substr(0, shownLength));
+    if (shownLength < text.size()) shown += " ...";
+    return shown;
 }
 
 float Cvar_FloatByName(std::string_view name) {

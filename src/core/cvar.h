@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "api/cvar.h"
+#include "base/fixed_string.h"
 #include "base/function.h"
+#include "base/limits.h"
 
 /// The flags of every variable created, changed or unset since whoever acts on a bit last cleared it.
 inline cvarFlags cvarModifiedMask = 0;
@@ -33,9 +35,15 @@ cvarFlags Cvar_FlagsByName(std::string_view name);
 /// What the name of every variable or info key that holds a password has in it.
 constexpr std::string_view PASSWORD_NAME_MARK = "password";
 
-/// Whether console text mentions a variable whose value is kept from modules and logs: a password, or one hidden from
-/// modules. The text is taken apart more finely than commands are, so that no way of writing a command escapes.
-bool Cvar_MentionsSecret(std::string_view text);
+/// Where the first mention in console text of a variable whose value is kept from modules and logs ends: the name of a
+/// password, or of one hidden from modules; none when there is none. The text is taken apart more finely than commands
+/// are, so that no way of writing a command escapes.
+std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text);
+
+inline bool Cvar_MentionsSecret(std::string_view text) { return Cvar_SecretMentionEnd(text).has_value(); }
+
+/// Console text to show or log: cut after its first mention of a secret, with " ..." for what followed.
+FixedString<MAX_STRING_CHARS> Cvar_HideSecrets(std::string_view text);
 
 /// Every live variable, newest first until sorted. A walk over it may unset the variable that it stands on.
 std::span<cvar_t* const> Cvar_All();

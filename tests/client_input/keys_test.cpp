@@ -239,6 +239,20 @@ TEST_F(KeyEventTest, TheConsoleLineIsACommandOrChat) {
     EXPECT_EQ(consoleField.buffer.view(), "hi");
 }
 
+TEST_F(KeyEventTest, TheEchoOfACommandShowsNoSecretButTheCommandHasIt) {
+    files.write("vxhistory", "");
+    Key_SetCaptureMask(KEYCAPTURE_CONSOLE);
+    for (const auto& [typed, echoAndRun] :
+         {std::pair{"/run rconPassword hush", "]\\run rconPassword ...\n[run rconPassword hush]"},
+          {"/run a; set PASSWORD hush", "]\\run a; set PASSWORD ...\n[run a]"},
+          {"/run net_socksPassword", "]\\run net_socksPassword\n[run net_socksPassword]"},
+          {"/run words, no secret", "]\\run words, no secret\n[run words, no secret]"}}) {
+        Type(typed);
+        Tap({K_ENTER});
+        EXPECT_EQ(RunQueued(), echoAndRun);
+    }
+}
+
 TEST_F(KeyEventTest, ChatPromptsSendToTheirAudience) {
     const struct {
         const char* command;

@@ -46,7 +46,7 @@ void SubmitLine() {
         consoleField.cursor = std::min(consoleField.cursor + 1, consoleField.length());
     }
     if (IsCommand(line)) {
-        Com_Print("]\\%s\n", TextFrom(line, 1));
+        Com_Print("]\\%s\n", Cvar_HideSecrets(TextFrom(line, 1)));  // The echo reaches the log too.
         QueueLine("", TextFrom(line, 1));
     } else {
         QueueLine(ChatCommand(), line);
