@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "base/color_code.h"
+#include "core/console_line.h"
 #include "core/print.h"
 #include "platform/console.h"
-#include "platform/console_line.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_line.h"
 #include "platform/posix/terminal_mode.h"
@@ -66,7 +66,7 @@ std::optional<std::string_view> TakeReadLines() {
 std::optional<std::string_view> TakeTypedLines() {
     std::array<char, TerminalKeyReader::MAX_READ> bytes;
     if (const std::string_view typed = Read(bytes); !typed.empty()) TerminalLine_Type(typed);
-    return Sys_TakeSubmittedLines();
+    return Com_TakeSubmittedLines();
 }
 
 void RequestQuit(int) { quitRequested = 1; }
@@ -118,7 +118,7 @@ void Sys_ConsolePrint(std::string_view text) {
 
 std::optional<std::string_view> Sys_TakeConsoleLine() {
     if (editing && std::exchange(terminalRedrawWanted, 0)) TerminalLine_Redraw();
-    if (input == NO_INPUT || !InputIsReady(0)) return editing ? Sys_TakeSubmittedLines() : std::nullopt;
+    if (input == NO_INPUT || !InputIsReady(0)) return editing ? Com_TakeSubmittedLines() : std::nullopt;
     return editing ? TakeTypedLines() : TakeReadLines();
 }
 

@@ -9,9 +9,9 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "core/completion.h"
+#include "core/console_line.h"
 #include "core/history.h"
 #include "core/print.h"
-#include "platform/console_line.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_mode.h"
 
@@ -80,7 +80,7 @@ void Apply(TerminalKey key) {
         case Enter: {
             // Cleared first, so that the line is drawn empty under its echo.
             editLine_t finished = std::exchange(line, {.widthInChars = line.widthInChars});
-            Sys_SubmitConsoleLine(finished);
+            Com_SubmitConsoleLine(finished);
             break;
         }
         case Tab: EditLine_AutoComplete(line); break;

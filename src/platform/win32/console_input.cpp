@@ -1,9 +1,9 @@
 #include "platform/win32/console_input.h"
 
 #include "core/completion.h"
+#include "core/console_line.h"
 #include "core/history.h"
 #include "platform/console.h"
-#include "platform/console_line.h"
 #include "platform/win32/console_output.h"
 #include "platform/win32/messages.h"
 
@@ -32,7 +32,7 @@ void EditLineIn(HWND field, Change change) {
 
 bool HandleCharacter(HWND field, WPARAM character) {
     switch (character) {
-        case '\r': EditLineIn(field, Sys_SubmitConsoleLine); return true;
+        case '\r': EditLineIn(field, Com_SubmitConsoleLine); return true;
         case '\t': EditLineIn(field, EditLine_AutoComplete); return true;
         case CONTROL_L: ConsoleOutput_Clear(); return true;
         default: return false;
@@ -67,4 +67,4 @@ void ConsoleInput_Attach(HWND field) {
     SendMessageA(field, EM_SETLIMITTEXT, MAX_EDIT_LINE, 0);
 }
 
-std::optional<std::string_view> Sys_TakeConsoleLine() { return Sys_TakeSubmittedLines(); }
+std::optional<std::string_view> Sys_TakeConsoleLine() { return Com_TakeSubmittedLines(); }

@@ -1,4 +1,4 @@
-#include "platform/console_line.h"
+#include "core/console_line.h"
 
 #include <utility>
 
@@ -16,7 +16,7 @@ TypedText typedLines;
 
 }  // namespace
 
-void Sys_SubmitConsoleLine(editLine_t& line) {
+void Com_SubmitConsoleLine(editLine_t& line) {
     CmdHistory_Add(line);
     typedLines += Com_SkipOverSet(line.buffer, "\\/");
     typedLines.truncate(TypedText::capacity() - 1);
@@ -25,7 +25,7 @@ void Sys_SubmitConsoleLine(editLine_t& line) {
     EditLine_Clear(line);
 }
 
-std::optional<std::string_view> Sys_TakeSubmittedLines() {
+std::optional<std::string_view> Com_TakeSubmittedLines() {
     static TypedText taken;
     if (typedLines.empty()) return std::nullopt;
     taken = std::exchange(typedLines, {});
