@@ -18,7 +18,7 @@ constexpr std::string_view DEMO_GAME = "demovx";
 /// of the game's data enters its own; no demo has been released.
 constexpr int32_t NOT_COMPARED = 0;
 constexpr std::array<int32_t, BASE_GAME_PAKS> RELEASE_SUMS{
-    1661243537, 174070897, 1949689194, 691074715, 673131217, 1852150199, -2037477982, -836983436, 1576739979,
+    1661243537, 174070897, 1949689194, 1483580879, 673131217, 1852150199, -2037477982, -836983436, 1576739979,
 };
 constexpr int32_t DEMO_SUM = NOT_COMPARED;
 
