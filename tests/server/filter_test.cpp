@@ -156,6 +156,15 @@ TEST_F(FilterTest, ADropMayCloseTheSectionOnItsLine) {
               "tld \"DE\" {\n\tfname * \"*bot*\" {\n\t\tdrop\n\t}\n}");
     EXPECT_EQ(verdict("\\tld\\SE\\name\\RoBot"), "No bots");
     EXPECT_EQ(verdict("\\tld\\SE\\name\\Ann"), "");
+
+    // Nor may the end of the line close it, as the end of a file does.
+    const std::optional<std::string> before = server.files.read("filter.txt");
+    for (const char* quote : {"", " \"unterminated }\"", " \"unterminated }"}) {
+        const std::string command = "filtercmd tld \"XA\" { fname * \"*bot*\" drop" + std::string(quote);
+        EXPECT_EQ(server.run(command), "ERROR: command, line 1: unexpected key/action ''\n") << command;
+        EXPECT_EQ(server.files.read("filter.txt"), before);
+    }
+    EXPECT_EQ(verdict("\\tld\\XA\\name\\RoBot"), "");
 }
 
 TEST_F(FilterTest, SavingTakesInOutsideChangesAndPrunesWhatHasExpired) {

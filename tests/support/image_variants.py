@@ -96,24 +96,37 @@ def tgas():
         yield f"type{image_type}_{bits}", tga(image_type, bits)
 
 
-def bmp(bits, info_bytes=40):
-    """32 bits come with the longer header that has an alpha mask; others have one as long as asked, its new fields 0."""
-    extension = struct.pack("<4I4s48x", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, b"BGRs") if bits == 32 else b""
-    extension = extension or bytes(info_bytes - 40)
-    palette = chance.randbytes(1024 if bits == 8 else 0)
-    data = chance.randbytes((WIDTH * bits + 31) // 32 * 4 * HEIGHT)
-    offset = 54 + len(extension + palette)
-    header = struct.pack("<2sI4xI", b"BM", offset + len(data), offset)
-    header += struct.pack("<IiiHH24x", 40 + len(extension), WIDTH, HEIGHT, 1, bits)
-    return header + extension + palette + data
+def bmp(bits, info_bytes=40, colors=0, height=HEIGHT):
+    """A header as long as asked, its fields beyond the 40 bytes of the usual one 0 but for the alpha mask that 32 bits
+    want. 8 bits come with `colors` palette entries, 0 meaning 256, and pixels that use only those."""
+    info = struct.pack("<IiiHH16xI4x", info_bytes, WIDTH, height, 1, bits, colors)
+    info += struct.pack("<4I4s48x", 0xFF0000, 0xFF00, 0xFF, 0xFF000000, b"BGRs") if bits == 32 else bytes(88)
+    info = info[:info_bytes]
+    palette = chance.randbytes(4 * (colors or 256) if bits == 8 else 0)
+    row_bytes = (WIDTH * bits + 31) // 32 * 4
+    data = chance.randbytes(row_bytes * height)
+    if colors:
+        data = bytes(value % colors for value in data)
+    offset = 14 + len(info + palette)
+    return struct.pack("<2sI4xI", b"BM", offset + len(data), offset) + info + palette + data
 
 
 def bmps():
     for bits in 8, 16, 24, 32:
-        yield f"bits{bits}", bmp(bits)
-    # The palette follows the header, whichever its kind: OS/2 2.x, version 4 or version 5.
-    for kind, info_bytes in ("os2", 64), ("v4", 108), ("v5", 124):
+        yield f"bits{bits}", bmp(bits, 108 if bits == 32 else 40)
+    # The palette follows the header, whichever its kind: OS/2 2.x, version 4 or version 5. Those files that declare
+    # fewer colours are tall enough for all 256 entries to seem wanted, and short enough for them not to fit.
+    longer_headers = ("os2", 64), ("v4", 108), ("v5", 124)
+    for kind, info_bytes in longer_headers:
         yield f"bits8_{kind}", bmp(8, info_bytes)
+    for kind, info_bytes in longer_headers:
+        yield f"bits8_{kind}_colors16", bmp(8, info_bytes, colors=16, height=59)
+    # An OS/2 2.x header may stop after the bits per pixel. ImageMagick then takes the first palette entry for the
+    # compression, which only black leaves at none. The first pixel shows that entry.
+    short = bytearray(bmp(8, 16))
+    short[30:34] = bytes(4)
+    short[14 + 16 + 1024] = 0
+    yield "bits8_os2_header16", bytes(short)
     yield "magick", drawn_by_magick("bmp3")
     yield "magick_palette", drawn_by_magick("bmp", "-type", "Palette", "-colors", "256", "-compress", "None")
 
@@ -142,7 +155,7 @@ def seen_by_magick(name, contents):
     size = magick(source, "-format", "%w %h", "info:", given=contents).decode()
     # The engine cuts 16 bits down to 8, and fills 5 bits up with zeros, where ImageMagick would scale.
     pixels = magick(source, "-auto-orient", "-depth", "16", "-endian", "MSB", "rgba:-", given=contents)[::2]
-    if name == "bits8_os2.bmp":  # ImageMagick takes its palette for three bytes an entry, where the format has four.
+    if name in ("bits8_os2.bmp", "bits8_os2_colors16.bmp"):  # ImageMagick takes their palette entries for three bytes.
         pixels = subprocess.run(["ffmpeg", "-v", "error", "-f", "bmp_pipe", "-i", "-", "-f", "rawvideo", "-pix_fmt",
                                  "rgba", "-"], input=contents, check=True, stdout=subprocess.PIPE).stdout
     if name == "bits16.bmp":

@@ -42,11 +42,15 @@ enum class ListKind { File, Section, Chain };
 /// Stands on one token at a time. A node joins its list at once, so that freeing the whole frees all after an error.
 class Parser {
 public:
-    Parser(std::string_view name, std::string_view text) : state_(Com_ParseBegin(name, text)) { advance(); }
+    /// `whole` is the kind of the outermost list: a file's, or a console line's chain.
+    Parser(std::string_view name, std::string_view text, ListKind whole)
+        : state_(Com_ParseBegin(name, text)), whole_(whole) {
+        advance();
+    }
 
-    std::optional<FilterList> parse(ListKind kind) {
+    std::optional<FilterList> parse() {
         FilterNode* first = nullptr;
-        const bool isGood = parseList(first, kind, 0);
+        const bool isGood = parseList(first, whole_, 0);
         FilterList list(first);
         return isGood ? std::optional(std::move(list)) : std::nullopt;
     }
@@ -75,8 +79,11 @@ private:
         for (FilterNode** link = &first;; link = &(*link)->next) {
             if (kind != ListKind::Chain) skipLineBreaks();
             const bool mayEnd = first || kind == ListKind::File;
+            // A file's end closes what it left open. A console line's does not: a quote that took in the brace, or a
+            // brace forgotten, would be saved as a rule that nobody wrote.
+            const bool endCloses = kind != ListKind::Section || whole_ == ListKind::File;
             // The line break stays, since it ends the chains around this one too.
-            if (mayEnd && atLineEnd()) return true;
+            if (mayEnd && atLineEnd() && endCloses) return true;
             if (mayEnd && kind == ListKind::Section && at("}")) break;
             // The brace stays for the section, which every chain on its line ends with.
             if (kind == ListKind::Chain && closesSection_) return true;
@@ -150,6 +157,7 @@ private:
     }
 
     comParseState state_;
+    const ListKind whole_;
     std::string_view token_;
     int openSections_ = 0;
     /// Whether the current token is a "}" right after a drop, inside a section.
@@ -188,11 +196,11 @@ void WriteList(std::string& out, const FilterNode* list, std::size_t depth) {
 }  // namespace
 
 std::optional<FilterList> Filter_ParseFile(std::string_view name, std::string_view text) {
-    return Parser(name, text).parse(ListKind::File);
+    return Parser(name, text, ListKind::File).parse();
 }
 
 FilterList Filter_ParseCommand(std::string_view text) {
-    return Parser("command", text).parse(ListKind::Chain).value_or(nullptr);
+    return Parser("command", text, ListKind::Chain).parse().value_or(nullptr);
 }
 
 std::string Filter_ToText(const FilterNode* list) {

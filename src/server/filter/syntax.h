@@ -17,7 +17,7 @@
 /// The rules of a whole file, which may have none. An error is printed with `name`, and gives no list at all.
 std::optional<FilterList> Filter_ParseFile(std::string_view name, std::string_view text);
 
-/// The rules of one line from the console; null after an error.
+/// The rules of one line from the console, which must close the sections it opens; null after an error.
 FilterList Filter_ParseCommand(std::string_view text);
 
 /// A text that reads back as the same rules, without the deleted ones.

@@ -43,7 +43,7 @@ std::string Pixels(const std::optional<ImageFile>& file) {
 }
 
 TEST_F(ImageFormatTest, ReadsWhatImageMagickReads) {
-    ASSERT_EQ(variants.size(), 61u);
+    ASSERT_EQ(variants.size(), 65u);
     for (const ImageVariant& variant : variants) {
         SCOPED_TRACE(variant.name);
         const auto file = Load(variant.name, variant.file);
@@ -58,6 +58,19 @@ TEST_F(ImageFormatTest, HeadersThatSayTopDownAreIgnored) {
     EXPECT_EQ(Pixels(Load("a.tga", Patched("type2_24.tga", 17, "\x20"))), Variant("type2_24.tga").pixels);
     EXPECT_EQ(TakeOutput(), "^5WARNING: 'a.tga' TGA file header declares top-down image, ignoring\n");
     EXPECT_EQ(Pixels(Load("a.bmp", Patched("bits24.bmp", 22, "\xF7\xFF\xFF\xFF"))), Variant("bits24.bmp").pixels);
+}
+
+TEST_F(ImageFormatTest, ABmpPaletteHasWhatItsHeaderDeclares) {
+    // The first pixel of these files, which ends up first in the last row.
+    const auto withFirstPixel = [](const ImageVariant& variant, const std::string& color) {
+        return std::string(variant.pixels).replace(std::size_t{4} * variant.width * (variant.height - 1), 4, color);
+    };
+    // The shortest header ends where the compression would be, and its palette begins with blue 0x40 there.
+    const ImageVariant& short16 = Variant("bits8_os2_header16.bmp");
+    EXPECT_EQ(Pixels(Load("a.bmp", Patched(short16.name, 30, "\x40"))), withFirstPixel(short16, "\0\0\x40\xFF"s));
+    // Its 16 colours leave the other entries black; the first pixel takes entry 200.
+    const ImageVariant& few = Variant("bits8_v5_colors16.bmp");
+    EXPECT_EQ(Pixels(Load("a.bmp", Patched(few.name, 14 + 124 + 16 * 4, "\xC8"))), withFirstPixel(few, "\0\0\0\xFF"s));
 }
 
 TEST_F(ImageFormatTest, ATgaPacketMayOutlastThePicture) {
@@ -81,6 +94,8 @@ TEST_F(ImageFormatTest, DamagedTgaAndBmpFilesAreDropErrors) {
         {Patched("type2_32.tga", 12, huge), "LoadTGA: file truncated (a.tga)"},
         {Patched("type10_32.tga", 12, huge), "LoadTGA: file truncated (a.tga)"},
         {Variant("bits8.bmp").file.substr(0, 1077), "LoadBMP: header too short (a.bmp)"},
+        {Variant("bits8_os2_colors16.bmp").file.substr(0, 1077), "LoadBMP: header too short (a.bmp)"},
+        {Patched("bits8_v5_colors16.bmp", 46, "\0"s), "LoadBMP: header too short (a.bmp)"},
         {Patched("bits24.bmp", 13, "\x80"), "LoadBMP: invalid offset value in header (a.bmp)"},
         {Patched("bits24.bmp", 0, "BA"), "LoadBMP: only Windows-style BMP files supported (a.bmp)"},
         {Variant("bits24.bmp").file + "x", "LoadBMP: header size does not match file size (414 vs. 415) (a.bmp)"},

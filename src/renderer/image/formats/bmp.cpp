@@ -8,9 +8,15 @@ namespace {
 
 constexpr int64_t FILE_HEADER_BYTES = 14;
 /// Holds all the fields read here. Later kinds of the header add to it, and a palette follows the whole.
-constexpr uint32_t MIN_INFO_HEADER_BYTES = 40;
-constexpr int64_t HEADER_BYTES = FILE_HEADER_BYTES + MIN_INFO_HEADER_BYTES;
+constexpr uint32_t USUAL_INFO_HEADER_BYTES = 40;
+/// The OS/2 2.x header may stop after the bits per pixel, without the compression: there is none then.
+constexpr uint32_t SHORTEST_INFO_HEADER_BYTES = 16;
+constexpr int64_t HEADER_BYTES = FILE_HEADER_BYTES + USUAL_INFO_HEADER_BYTES;
+constexpr int64_t COLOR_COUNT_OFFSET = 46;
 constexpr int PALETTE_ENTRY_BYTES = 4;
+constexpr uint32_t MAX_PALETTE_ENTRIES = 256;
+/// Even when the file's palette is shorter, an 8-bit file is refused below this length.
+constexpr int64_t MIN_PALETTED_FILE_BYTES = HEADER_BYTES + MAX_PALETTE_ENTRIES * PALETTE_ENTRY_BYTES;
 constexpr int ROW_ALIGNMENT = 4;
 
 struct Header {
@@ -24,6 +30,28 @@ struct Header {
     Bytes palette;
 };
 
+/// Where the palette begins. Sizes too small for the fields read here belong to no header that this reader knows, and
+/// count as the usual one.
+int64_t InfoHeaderEnd(uint32_t infoHeaderBytes) {
+    return FILE_HEADER_BYTES +
+           (infoHeaderBytes < SHORTEST_INFO_HEADER_BYTES ? USUAL_INFO_HEADER_BYTES : infoHeaderBytes);
+}
+
+uint32_t PaletteEntries(ByteReader file, uint32_t infoHeaderBytes) {
+    // Art with the usual header has always had all its entries read, whatever it declares.
+    if (infoHeaderBytes <= USUAL_INFO_HEADER_BYTES) return MAX_PALETTE_ENTRIES;
+    file.seek(COLOR_COUNT_OFFSET);
+    const uint32_t declared = file.u32();
+    return declared == 0 ? MAX_PALETTE_ENTRIES : std::min(declared, MAX_PALETTE_ENTRIES);
+}
+
+Bytes ReadPalette(ByteReader& file, uint32_t infoHeaderBytes) {
+    file.seek(MIN_PALETTED_FILE_BYTES);
+    const uint32_t entries = PaletteEntries(file, infoHeaderBytes);
+    file.seek(InfoHeaderEnd(infoHeaderBytes));
+    return file.bytes(int64_t{entries} * PALETTE_ENTRY_BYTES);
+}
+
 Header ReadHeader(ByteReader file, std::string_view path) {
     Header header;
     header.identifier = AsText(file.bytes(2));
@@ -35,12 +63,11 @@ Header ReadHeader(ByteReader file, std::string_view path) {
     header.height = std::abs(int64_t{file.i32()});
     file.skip(2);
     header.bitsPerPixel = file.u16();
-    header.compression = file.u32();
+    const bool holdsCompression =
+        file.position() + int64_t{sizeof header.compression} <= InfoHeaderEnd(infoHeaderBytes);
+    if (holdsCompression) header.compression = file.u32();
     file.seek(HEADER_BYTES);
-    if (header.bitsPerPixel == 8) {
-        file.seek(FILE_HEADER_BYTES + std::max(infoHeaderBytes, MIN_INFO_HEADER_BYTES));
-        header.palette = file.bytes(int64_t{256} * PALETTE_ENTRY_BYTES);
-    }
+    if (header.bitsPerPixel == 8) header.palette = ReadPalette(file, infoHeaderBytes);
     if (file.overran()) R_RaiseError(ERR_DROP, "LoadBMP: header too short (%s)", path);
     return header;
 }
@@ -65,7 +92,9 @@ void CheckHeader(const Header& header, std::size_t fileSize, std::string_view pa
 }
 
 Rgba FromPalette(Bytes palette, uint8_t index) {
-    const Bytes entry = palette.subspan(std::size_t{index} * PALETTE_ENTRY_BYTES);
+    const std::size_t offset = std::size_t{index} * PALETTE_ENTRY_BYTES;
+    if (offset >= palette.size()) return {0, 0, 0, 255};  // An entry that the file did not declare.
+    const Bytes entry = palette.subspan(offset);
     return {entry[2], entry[1], entry[0], 255};
 }
 
