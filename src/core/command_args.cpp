@@ -113,9 +113,6 @@ int Cmd_CountWords(std::string_view text) {
     return count;
 }
 
-void Cmd_BlankArgChars(std::string_view characters) {
-    for (int i = 1; i < argumentCount; ++i) {
-        std::ranges::replace_if(
-            arguments[i], [&](char c) { return Contains(characters, c); }, ' ');
-    }
+void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked) {
+    for (int i = 1; i < argumentCount; ++i) std::ranges::replace_if(arguments[i], isBlanked, ' ');
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/function.h"
+
 /// Splits `text`, which may be a view of the current line, into words; quotes group and comments are dropped.
 void Cmd_Tokenize(std::string_view text);
 
@@ -35,5 +37,5 @@ std::string_view Cmd_RawTextFrom(int index);
 /// The number of words that tokenizing `text` would give; the current line stays as it is.
 int Cmd_CountWords(std::string_view text);
 
-/// Turns each of `characters` into a blank in the words after the command's name.
-void Cmd_BlankArgChars(std::string_view characters);
+/// Turns each character for which `isBlanked` holds into a blank in the words after the command's name.
+void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked);

@@ -46,7 +46,7 @@ int PasswordWordCount() {
 }
 
 void Execute(const netAddr_t& from) {
-    Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(Cmd_JoinArgs(2)));
+    Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), Com_EscapeControls(SV_HidePasswords(Cmd_JoinArgs(2))));
     // As it was written, since joining the words again would lose their quotes; the tokenizer knows where they begin.
     const FixedString<MAX_STRING_CHARS> command(Cmd_RawTextFrom(2));
     RedirectPrintsTo(from);
@@ -60,7 +60,7 @@ void Refuse(const netAddr_t& from) {
         return;
     }
     const std::string_view command = Cmd_JoinArgs(1 + PasswordWordCount());
-    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(command));
+    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), Com_EscapeControls(SV_HidePasswords(command)));
     RedirectPrintsTo(from);
     Com_PrintText(HasPassword() ? "Bad rconpassword.\n" : "No rconpassword set on the server.\n");
     Com_ClosePrintRedirect();
