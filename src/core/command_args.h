@@ -34,6 +34,9 @@ std::string_view Cmd_RawText();
 /// The line as it was given, from the start of the word `index` on; empty when there is no such word.
 std::string_view Cmd_RawTextFrom(int index);
 
+/// Hands `visit` each word that tokenizing `text` would give; the current line stays as it is.
+void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit);
+
 /// The number of words that tokenizing `text` would give; the current line stays as it is.
 int Cmd_CountWords(std::string_view text);
 
