@@ -49,7 +49,26 @@ void SortByShortestPrefix(std::span<std::string> strings) {
     std::ranges::move(sorted, strings.begin());
 }
 
+/// A character of a peer's text as it is printed.
+FixedString<5> Shown(char c) {
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    FixedString<5> shown;
+    if (!IsControlCharacter(c)) return shown += c;
+    if (c == '\n' || c == '\r' || c == '\t') return (shown += '\\') += c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
+    return ((shown += "\\x") += HEX_DIGITS[static_cast<uint8_t>(c) >> 4]) += HEX_DIGITS[c & 0xf];
+}
+
 }  // namespace
+
+std::string_view Com_EscapeControlsInto(std::span<char> buffer, std::string_view text) {
+    std::span<char> room = Zx_strcpyEnd(buffer, "");
+    for (const char c : text) {
+        const FixedString<5> shown = Shown(c);
+        if (shown.length() >= room.size()) break;
+        room = Zx_strcpyEnd(room, shown);
+    }
+    return {buffer.data(), buffer.size() - room.size()};
+}
 
 int Zx_strncpyz(std::span<char> destination, std::string_view source) {
     if (!destination.data()) Base_RaiseError(ERR_FATAL, "Zx_strncpyz: NULL dest");

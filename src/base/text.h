@@ -10,12 +10,15 @@
 #include <string_view>
 
 #include "base/fixed_string.h"
+#include "base/limits.h"
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLetter(char c) { return IsLower(c) || IsUpper(c); }
 constexpr bool IsPrintable(char c) { return c >= ' ' && c <= '~'; }
+/// A byte that a terminal acts on rather than shows: a peer's text must not carry one into the log or onto a screen.
+constexpr bool IsControlCharacter(char c) { return static_cast<uint8_t>(c) < ' ' || c == '\x7f'; }
 
 /// Every byte's lower-case form.
 inline constexpr auto Com_LowerCaseTable = [] {
@@ -68,6 +71,17 @@ void Zx_strcat(std::span<char> destination, std::string_view source);
 
 /// Copies as much as fits and returns the rest of the buffer, which begins at the terminator.
 std::span<char> Zx_strcpyEnd(std::span<char> destination, std::string_view source);
+
+/// A peer's text to print on a line of its own: each control character written as \n, \r, \t, or \x and two hexadecimal
+/// digits. Stops before the first character or escape that does not fit.
+std::string_view Com_EscapeControlsInto(std::span<char> buffer, std::string_view text);
+
+template <std::size_t Size = BIG_INFO_STRING>
+FixedString<Size> Com_EscapeControls(std::string_view text) {
+    FixedString<Size> escaped;
+    Com_EscapeControlsInto(escaped, text);
+    return escaped;
+}
 
 /// For display: a text of 64 characters or more loses its middle to " ... ".
 FixedString<64> Com_TruncateMiddle(std::string_view text);

@@ -105,17 +105,18 @@ std::string_view Cmd_RawTextFrom(int index) {
     return TextFrom(rawText, argumentStarts[index]);
 }
 
+void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit) {
+    for (std::size_t at = 0; (at = SkipBlanksAndComments(text, at)) < text.size();) {
+        visit(TakeToken(text, at, Quotes::Group));
+    }
+}
+
 int Cmd_CountWords(std::string_view text) {
     int count = 0;
-    for (std::size_t at = 0; (at = SkipBlanksAndComments(text, at)) < text.size(); ++count) {
-        TakeToken(text, at, Quotes::Group);
-    }
+    Cmd_ForEachWord(text, [&](std::string_view) { ++count; });
     return count;
 }
 
-void Cmd_BlankArgChars(std::string_view characters) {
-    for (int i = 1; i < argumentCount; ++i) {
-        std::ranges::replace_if(
-            arguments[i], [&](char c) { return Contains(characters, c); }, ' ');
-    }
+void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked) {
+    for (int i = 1; i < argumentCount; ++i) std::ranges::replace_if(arguments[i], isBlanked, ' ');
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/function.h"
+
 /// Splits `text`, which may be a view of the current line, into words; quotes group and comments are dropped.
 void Cmd_Tokenize(std::string_view text);
 
@@ -32,8 +34,11 @@ std::string_view Cmd_RawText();
 /// The line as it was given, from the start of the word `index` on; empty when there is no such word.
 std::string_view Cmd_RawTextFrom(int index);
 
+/// Hands `visit` each word that tokenizing `text` would give; the current line stays as it is.
+void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit);
+
 /// The number of words that tokenizing `text` would give; the current line stays as it is.
 int Cmd_CountWords(std::string_view text);
 
-/// Turns each of `characters` into a blank in the words after the command's name.
-void Cmd_BlankArgChars(std::string_view characters);
+/// Turns each character for which `isBlanked` holds into a blank in the words after the command's name.
+void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked);

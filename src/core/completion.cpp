@@ -73,7 +73,11 @@ void CompleteName(bool doCommands, bool doCvars) {
     if (ambiguous && doCommands) ListMatches([](NameVisitor visit) { Cmd_ForEachName(visit); });
     if (!ambiguous || !doCvars) return;
     Cvar_ForEachName([](std::string_view name) {
-        if (Matches(name)) Com_Print("    %s = \"%s\"\n", name, Com_TruncateMiddle(Cvar_StringByName(name)));
+        if (!Matches(name)) return;
+        // As the echo of a typed line does, since both reach the log.
+        const auto listed =
+            Formatted<MAX_STRING_CHARS>("%s = \"%s\"", name, Com_TruncateMiddle(Cvar_StringByName(name)));
+        Com_Print("    %s\n", Cvar_HideSecrets(listed));
     });
 }
 

@@ -80,6 +80,12 @@ TEST_F(TextTest, EditsInPlace) {
     EXPECT_THAT(fields, ElementsAre("1", "2", ""));
 }
 
+TEST_F(TextTest, ControlCharactersAreEscapedWholeOrNotAtAll) {
+    EXPECT_EQ(Com_EscapeControls("^1a\tb\r\n\x1b[2K\x7f\x01\x1f ~\x80"), "^1a\\tb\\r\\n\\x1b[2K\\x7f\\x01\\x1f ~\x80");
+    EXPECT_EQ(Com_EscapeControls<8>("a\x1b\n\x7f"), "a\\x1b\\n");
+    EXPECT_EQ(Com_EscapeControls<8>("abcdef\n"), "abcdef");
+}
+
 TEST_F(TextTest, PathsAndNumbers) {
     EXPECT_EQ(Com_PathExt("a.b/c"), "");
     EXPECT_EQ(Com_PathExt("a/b.tar.gz"), "gz");

@@ -50,7 +50,7 @@ TEST_F(ConsoleTest, Tokenizer) {
     Cmd_Tokenize(many);
     EXPECT_EQ(Cmd_ArgCount(), 1024);
     Cmd_Tokenize("say \"a;b\" c\n");
-    Cmd_BlankArgChars(";s");
+    Cmd_BlankArgChars([](char c) { return c == ';' || c == 's'; });
     EXPECT_EQ(Cmd_JoinArgs(-1), "say a b c");
 }
 

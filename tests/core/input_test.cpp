@@ -95,6 +95,17 @@ TEST_F(InputTest, Completion) {
     EXPECT_EQ(TakeOutput(), "]\\zoom_in\n    zoom_inner = \"2\"\n    zoom_in = \"a;b\"\n");
 }
 
+TEST_F(InputTest, CompletionListsNoSecretsValue) {
+    Cvar_Get("sv_privatePassword", "hush", CVAR_TRANSIENT);
+    Cvar_Get("fs_homepath", "/home/hush", CVAR_WRITE_PROTECT | CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES);
+    Cvar_Get("fs_home", "ours", 0);
+    EXPECT_EQ(Completed("sv_p"), "\\sv_p");
+    EXPECT_THAT(TakeOutput(), testing::AllOf(StartsWith("]\\sv_p\n"), HasSubstr("\n    sv_paused = \"0\"\n"),
+                                             HasSubstr("\n    sv_privatePassword ...\n"), Not(HasSubstr("hush"))));
+    EXPECT_EQ(Completed("fs_h"), "\\fs_home");
+    EXPECT_EQ(TakeOutput(), "]\\fs_home\n    fs_home = \"ours\"\n    fs_homepath ...\n");
+}
+
 TEST_F(InputTest, HistoryKeepsTheLast32AcrossRuns) {
     for (int i = 0; i < 80; ++i) CmdHistory_Add(Line("say " + std::to_string(i / 2)));
     EXPECT_THAT(MemoryFiles::contents["vxhistory"], StartsWith("6 0 6 say 39 6 0 6 say 38 "));

@@ -81,6 +81,38 @@ def test_a_name_cannot_write_lines_of_its_own(serve, running):
     assert not [line for text in texts for line in lines_of(text) if line.startswith(FORGED_START)]
 
 
+def test_no_control_character_from_a_peer_reaches_the_log_or_a_screen_as_it_came(serve, running, operator):
+    engine = serve(rconPassword="sesame", developer=1)
+    listener = running(Client(engine.port, "Ann"))
+    listener.enter_game()
+    # Escape sequences that clear the line and go back to its start, a vertical tab, a form feed, a backspace, delete.
+    wipe = "\x1b[2K\x1b[1G"
+    forger = running(Client(engine.port, f"{wipe}{FORGED_START}"))
+    forger.enter_game()
+    forger.command("say kick all", f'tell 0 "\x0b\x0c\x08\x7f{FORGED}"', f"xyz\n{FORGED}",
+                   f'userinfo "\\name\\\x7f\x08{FORGED_START}\\snaps\\40\\rate\\90000"', f'say "{wipe}{FORGED}"')
+    listener.wait(lambda: len(listener.commands("chat")) == 3, "three chat lines")
+    assert ask(operator, engine, f'rcon "guess" echo "{wipe}{FORGED}"') == "print\nBad rconpassword.\n"
+    assert ask(operator, engine, f'rcon sesame echo "{wipe}{FORGED}"') == f"print\n{wipe}{FORGED}\n"
+    operator.sendto(MARKER + f'"{wipe}" \r{FORGED}'.encode("latin-1"), ("127.0.0.1", engine.port))
+    ask(operator, engine, "rcon sesame echo done")
+    status = engine.run("status")
+
+    log = (engine.game_dir / "zxconsole.log").read_bytes().replace(b"\r\n", b"\n")
+    assert not re.findall(rb"[\x00-\x09\x0b-\x1f\x7f]", log)
+    seen = [*listener.commands(), status]
+    assert not [text for text in seen if re.search("[\x00-\x09\x0b-\x1f\x7f]", text)]
+    texts = [log.decode("latin-1"), *seen]
+    assert not [line for text in texts for line in lines_of(text) if line.startswith(FORGED_START)]
+    # What a player wrote is blanked; what a line shows as it came is escaped.
+    assert f"say:  [2K [1G{FORGED_START}: kick all\n" in engine.output()
+    assert f"say:   {FORGED_START}:  [2K [1G{FORGED}\n" in engine.output()
+    assert f": xyz\\n{FORGED}\n" in engine.output()
+    assert f"Bad rcon from 127.0.0.1: echo \\x1b[2K\\x1b[1G{FORGED}\n" in engine.output()
+    assert f"Rcon from 127.0.0.1: echo \\x1b[2K\\x1b[1G{FORGED}\n" in engine.output()
+    assert f"bad connectionless packet from 127.0.0.1:\n\"\\x1b[2K\\x1b[1G\" \\r{FORGED}\n" in engine.output()
+
+
 def sequenced(sequence, port_value, checksum):
     return struct.pack("<IHI", sequence, port_value, checksum)
 

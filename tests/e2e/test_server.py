@@ -74,3 +74,12 @@ def test_an_internet_server_reports_to_its_master(start, peer):
     assert (packet, sender[1]) == (MARKER + b"heartbeat VexorArena-1\n", engine.port)
     engine.quit()
     assert [receive(peer), receive(peer)] == ["heartbeat VexorArena-1\n"] * 2
+
+
+def test_a_password_is_saved_only_when_set_with_seta(start, home):
+    engine = start("map yard", "echo serving", rconPassword="sesame")
+    engine.expect("serving\n")
+    engine.run("seta sv_privatePassword hush; set rconPassword open")
+    engine.quit()
+    saved = (home / "pelvar/vxconfig.cfg").read_text()
+    assert 'seta sv_privatePassword "hush"\n' in saved and "sesame" not in saved and "open" not in saved

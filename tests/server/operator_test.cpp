@@ -131,6 +131,27 @@ TEST_F(StoppedServerTest, TheCommandIsWhatFollowsThePasswordWordAsTheTokenizerRe
               "Bad rcon from 198.0.0.1: echo x\nBad rcon from 198.0.0.1: echo x\n");
 }
 
+TEST_F(StoppedServerTest, ARefusedRequestLogsNoWordOfAPasswordHoweverItIsQuoted) {
+    server.run("rconPassword \"open sesame\"");
+    const ScopedValue second(com_cmdLineRconPassword, FixedString<256>("key"));
+    const std::pair<const char*, const char*> LOGGED[] = {
+        {"rcon \"open\" sesame echo x", "echo x"},
+        {"rcon \"open\" \"sesame\" echo x", "echo x"},
+        {"rcon \"open\" \"sesame echo\" x", "..."},
+        {"rcon \"open\"sesame;echo x", "..."},
+        {"rcon open \"sesame echo x\"", ""},
+        {"rcon \"open sesame \" echo x", "echo x"},
+        {"rcon \"guess\" echo SESAME and more", "echo ..."},
+        {"rcon \"guess\" say the key, please", "say the ..."},
+        {"rcon \"guess\" echo opener keys", "echo opener keys"},
+        {"rcon \"guess\" set sv_privatePassword hush", "set sv_privatePassword ..."},
+    };
+    for (const auto& [request, logged] : LOGGED) {
+        EXPECT_EQ(server.ask(STRANGER, request), "print\nBad rconpassword.\n") << request;
+        EXPECT_EQ(TakeOutput(), std::string("Bad rcon from 198.0.0.1: ") + logged + "\n") << request;
+    }
+}
+
 TEST_F(StoppedServerTest, WrongPasswordsFromManyHostsDoNotLockTheOperatorOut) {
     server.run("rconPassword secret");
     int refusals = 0;

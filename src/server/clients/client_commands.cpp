@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "core/command_args.h"
 #include "core/engine_state.h"
 #include "core/print.h"
@@ -61,9 +62,13 @@ bool IsFlooding(svClient_t& client) {
 
 void PassToGame(svClient_t& client) {
     if (svLevel.runState != SVRS_GAME || client.state < CS_PRIMED) return;
-    if (IsFlooding(client)) return Com_DevPrint("client text ignored for %s: %s\n", client.name, Cmd_Arg(0));
-    // A module may paste the words into a console command, as for a vote, where these would start another.
-    Cmd_BlankArgChars(SV_GameNeedsGuardedInput() ? "\n\r;" : "\n\r");
+    if (IsFlooding(client))
+        return Com_DevPrint("client text ignored for %s: %s\n", client.name, Com_EscapeControls(Cmd_Arg(0)));
+    // The words may be printed and passed on, as chat is, where a line break would start a line that the player wrote
+    // and a terminal would take other control characters for commands. A module may also paste them into a console
+    // command, as for a vote, where a ';' would start another.
+    const bool isGuarded = SV_GameNeedsGuardedInput();
+    Cmd_BlankArgChars([&](char c) { return IsControlCharacter(c) || (isGuarded && c == ';'); });
     SV_CallGame(GAMEVM_CLIENT_COMMAND, SV_ClientNumber(client));
 }
 

@@ -56,7 +56,8 @@ bool ReadClientCommand(svClient_t& client, msg_t& msg) {
     const FixedString<MAX_STRING_CHARS> text(MSG_ReadString(msg));
     if (number <= client.lastClientCommand) return true;
 
-    if (Com_IsDeveloper()) Com_DevPrint("clientCommand: %s : %i : %s\n", client.name, number, SV_HidePasswords(text));
+    if (Com_IsDeveloper())
+        Com_DevPrint("clientCommand: %s : %i : %s\n", client.name, number, Com_EscapeControls(SV_HidePasswords(text)));
     if (const int64_t ahead = int64_t{number} - client.lastClientCommand; ahead > 1) {
         Com_Print("Client %s lost %i clientCommands\n", client.name, ahead + 1);
         SV_DisconnectSlot(client, "Lost reliable commands");

@@ -1,5 +1,6 @@
 #include "server/clients/server_commands.h"
 
+#include "base/text.h"
 #include "core/engine_state.h"
 #include "core/print.h"
 #include "server/clients/drop.h"
@@ -21,14 +22,8 @@ void PrintPendingCommands(const svClient_t& client, std::string_view newest) {
 
 /// On one line, so that the text cannot pass for other lines of the log.
 void LogBroadcast(std::string_view text) {
-    std::array<char, 2048> line;
-    std::size_t length = 0;
-    for (const char c : text) {
-        if (length >= line.size() - 3) break;
-        if (c == '\n') line[length++] = '\\';
-        line[length++] = c == '\n' ? 'n' : c;
-    }
-    Com_Print("broadcast: %s\n", std::string_view(line.data(), length));
+    constexpr std::size_t MAX_LOGGED_CHARS = 2046;
+    Com_Print("broadcast: %s\n", Com_EscapeControls<MAX_LOGGED_CHARS + 1>(text));
 }
 
 void QueueIfAccepted(svClient_t& client, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "core/command_args.h"
 #include "core/engine_state.h"
 #include "network/local_addresses.h"
@@ -25,10 +26,9 @@ void DropDanglingKey(InfoString& userinfo) {
 }
 
 /// The values are printed, in the log, in status lines and in other players' chat, where a line break would start
-/// a line that the player wrote.
-void BlankLineBreaks(InfoString& userinfo) {
-    std::ranges::replace_if(
-        userinfo.buffer().first(userinfo.length()), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+/// a line that the player wrote, and a terminal would take other control characters for commands.
+void BlankControlCharacters(InfoString& userinfo) {
+    std::ranges::replace_if(userinfo.buffer().first(userinfo.length()), IsControlCharacter, ' ');
 }
 
 bool IsExemptFromRate(const svClient_t& client) {
@@ -72,7 +72,7 @@ void CorrectHandicap(InfoString& userinfo) {
 
 /// False when the server's own keys do not fit.
 bool UpdateIdentity(svClient_t& client) {
-    BlankLineBreaks(client.userinfo);
+    BlankControlCharacters(client.userinfo);
     DropDanglingKey(client.userinfo);
     if (SV_GameNeedsGuardedInput()) CutLongName(client.userinfo);
     client.name = Info_ValueForKey(client.userinfo, "name");
@@ -83,7 +83,7 @@ bool UpdateIdentity(svClient_t& client) {
 }  // namespace
 
 bool SV_StampUserinfo(InfoString& userinfo, const netAddr_t& address, std::string_view country) {
-    BlankLineBreaks(userinfo);
+    BlankControlCharacters(userinfo);
     DropDanglingKey(userinfo);
     Info_DeleteKey(userinfo, "tld");
     const AddressText host = NET_IsLoopback(address) ? AddressText("localhost") : NET_AddressToText(address);

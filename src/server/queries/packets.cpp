@@ -54,7 +54,7 @@ void AnswerRequest(const netAddr_t& from, msg_t& msg) {
     const std::string_view line = MSG_ReadLine(msg);
     Cmd_Tokenize(line);
     const std::string_view word = Cmd_Arg(0);
-    if (Com_IsDeveloper()) Com_Print("SV packet %s : %s\n", NET_AddressToText(from), word);
+    if (Com_IsDeveloper()) Com_Print("SV packet %s : %s\n", NET_AddressToText(from), Com_EscapeControls(word));
 
     if (EqualsNoCase(word, "rcon")) return SVC_RemoteCommand(from);
     if (!SV_IsRunning()) return;
@@ -62,7 +62,8 @@ void AnswerRequest(const netAddr_t& from, msg_t& msg) {
         if (EqualsNoCase(word, request.word)) return request.answer(from);
     }
     if (Com_IsDeveloper()) {
-        Com_Print("bad connectionless packet from %s:\n%s\n", NET_AddressToText(from), SV_HidePasswords(line));
+        const auto shown = Com_EscapeControls(SV_HidePasswords(line));
+        Com_Print("bad connectionless packet from %s:\n%s\n", NET_AddressToText(from), shown);
     }
 }
 

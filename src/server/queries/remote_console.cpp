@@ -45,8 +45,54 @@ int PasswordWordCount() {
     return std::max({Cmd_CountWords(svVars.rconPassword->string), Cmd_CountWords(com_cmdLineRconPassword), 1});
 }
 
+/// Hands `visit` each word of each password that is set, as a request would be split into words.
+void ForEachPasswordWord(FunctionRef<void(std::string_view word)> visit) {
+    for (const std::string_view password : {svVars.rconPassword->string, com_cmdLineRconPassword.view()}) {
+        Cmd_ForEachWord(password, [&](std::string_view word) {
+            if (!word.empty()) visit(word);
+        });
+    }
+}
+
+bool IsPasswordWord(std::string_view text) {
+    bool isWord = false;
+    ForEachPasswordWord([&](std::string_view word) { isWord = isWord || word == text; });
+    return isWord;
+}
+
+/// Where `word` first stands in `text` as a word of its own, ignoring case: not run together with letters or digits,
+/// as the "c" of "echo" is.
+std::optional<std::size_t> FindWord(std::string_view text, std::string_view word) {
+    const auto isWordCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; };
+    const auto standsAlone = [&](std::size_t at) {
+        const bool joinsBefore = at > 0 && isWordCharacter(text[at - 1]) && isWordCharacter(word.front());
+        const bool joinsAfter = isWordCharacter(CharAt(text, at + word.size())) && isWordCharacter(word.back());
+        return !joinsBefore && !joinsAfter;
+    };
+    for (std::size_t at = 0; const auto found = Zx_strstrNoCase(TextFrom(text, at), word); ++at) {
+        at += *found;
+        if (standsAlone(at)) return at;
+    }
+    return std::nullopt;
+}
+
+/// What a refused request asked for, to log: without the words that the password took, and cut before the first word
+/// that holds a word of a password, since a request may quote a part of the password and leave the rest behind it.
+FixedString<MAX_STRING_CHARS> RefusedCommand() {
+    int first = 1 + PasswordWordCount();
+    while (first < Cmd_ArgCount() && IsPasswordWord(Cmd_Arg(first))) ++first;
+    const std::string_view command = Cmd_JoinArgs(first);
+
+    std::size_t mention = command.size();
+    ForEachPasswordWord(
+        [&](std::string_view word) { mention = std::min(mention, FindWord(command, word).value_or(mention)); });
+    if (mention == command.size()) return SV_HidePasswords(command);
+    FixedString<MAX_STRING_CHARS> kept(command.substr(0, command.rfind(' ', mention) + 1));
+    return SV_HidePasswords(kept += "...");
+}
+
 void Execute(const netAddr_t& from) {
-    Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(Cmd_JoinArgs(2)));
+    Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), Com_EscapeControls(SV_HidePasswords(Cmd_JoinArgs(2))));
     // As it was written, since joining the words again would lose their quotes; the tokenizer knows where they begin.
     const FixedString<MAX_STRING_CHARS> command(Cmd_RawTextFrom(2));
     RedirectPrintsTo(from);
@@ -59,8 +105,7 @@ void Refuse(const netAddr_t& from) {
         Com_DevPrint("SVC_RemoteCommand: rate limit exceeded, dropping request\n");
         return;
     }
-    const std::string_view command = Cmd_JoinArgs(1 + PasswordWordCount());
-    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), SV_HidePasswords(command));
+    Com_Print("Bad rcon from %s: %s\n", NET_AddressToText(from), Com_EscapeControls(RefusedCommand()));
     RedirectPrintsTo(from);
     Com_PrintText(HasPassword() ? "Bad rconpassword.\n" : "No rconpassword set on the server.\n");
     Com_ClosePrintRedirect();
