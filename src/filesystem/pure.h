@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ std::string FS_PureValidationList(std::size_t maxLength);
 
 /// Comes before each name of the download form below.
 constexpr char DOWNLOAD_LIST_SEPARATOR = '@';
+
+/// The archive, as "directory/name.pk3", that holds the file but is not on the server's list, when no archive on the
+/// list holds it. None when the file is readable or in no archive.
+std::optional<std::string> FS_PakHiddenByPureList(std::string_view name);
 
 /// Lists the referenced archives that are not here: as "@remote@local" pairs, or as lines for the user.
 /// False when there are none.

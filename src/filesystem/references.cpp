@@ -9,6 +9,7 @@
 #include "filesystem/names.h"
 #include "filesystem/pure.h"
 #include "filesystem/search/marking.h"
+#include "filesystem/search/pure_list.h"
 #include "filesystem/search/search_path.h"
 #include "filesystem/variables.h"
 
@@ -140,6 +141,17 @@ std::optional<ContainingPak> FS_PakContainingFile(std::string_view name) {
     const fsPak_t* pak = FS_HasTraversal(name) ? nullptr : FirstPakHolding(Com_SkipOverSet(name, "/\\"));
     if (!pak) return std::nullopt;
     return ContainingPak{pak->pureSum, QualifiedName(*pak).substr(0, MAX_OSPATH - 1)};
+}
+
+std::optional<std::string> FS_PakHiddenByPureList(std::string_view name) {
+    const HashedName hashed(name);
+    std::optional<std::string> hidden;
+    for (const fsPak_t* pak : FS_SearchedPaks()) {
+        if (!FS_FindPakEntry(*pak, hashed)) continue;
+        if (FS_PakIsAllowed(*pak)) return std::nullopt;
+        if (!hidden) hidden = QualifiedName(*pak) + ".pk3";
+    }
+    return hidden;
 }
 
 std::string FS_PureValidationList(std::size_t maxLength) {

@@ -10,6 +10,7 @@ import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game
 from harness.engine import wait_until
+from harness.sample import images_of, sample_with_modules
 from peer.channel import MARKER
 from peer.client import Client
 from peer.relay import Relay
@@ -155,6 +156,16 @@ def test_a_client_follows_its_server_into_another_game_directory(start_client, s
     server.expect("entered the game")
     client.send("writeconfig proof")  # The restart has reset `logfile`, so nothing more can be read on Windows.
     wait_until((client.home / "other/proof.cfg").exists, "a file in the server's game directory")
+    client.quit()
+
+
+def test_a_player_whose_modules_differ_from_a_pure_servers_is_told_which_archive(build, start_client, server, tmp_path):
+    # Any change to the archive's contents hides it.
+    game = sample_with_modules(tmp_path / "game", {**images_of(build), "vm/built.txt": b"elsewhere"})
+    client = start_client(f"connect 127.0.0.1:{server.port}", base=game)
+    client.expect(r"The archive that holds vm/ui\.zvm here, basevx/modules\.pk3, is not one of this pure server's: "
+                  r"the server's modules differ from yours\.\n\*+\nERROR: VM_Create on UI failed\n")
+    assert client.variable("com_errorMessage") == "VM_Create on UI failed"
     client.quit()
 
 

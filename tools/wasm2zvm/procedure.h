@@ -1,4 +1,6 @@
-// Builds one bytecode procedure, statement by statement.
+// Builds one bytecode procedure, statement by statement. Whatever emits code, or takes a slot or a label, does so when
+// it is called: two such calls are never the arguments of one call or the operands of one operator, whose order C++
+// leaves open, or the image would depend on the compiler that built the translator.
 #pragma once
 
 #include <span>

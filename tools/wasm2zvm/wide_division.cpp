@@ -136,8 +136,9 @@ WordPair DivideSigned(Procedure& procedure, const WordPair& dividend, const Word
     FailOnOverflow(procedure, dividend, divisor);
     const Expression dividendSign = procedure.shared(Binary(OP_RSHI, dividend.high, 31));
     const Expression divisorSign = procedure.shared(Binary(OP_RSHI, divisor.high, 31));
-    const WordPair magnitude = DivideUnsigned(procedure, Negated(procedure, dividend, dividendSign),
-                                              Negated(procedure, divisor, divisorSign), wantsRemainder);
+    const WordPair dividendMagnitude = Negated(procedure, dividend, dividendSign);
+    const WordPair divisorMagnitude = Negated(procedure, divisor, divisorSign);
+    const WordPair magnitude = DivideUnsigned(procedure, dividendMagnitude, divisorMagnitude, wantsRemainder);
     return Negated(procedure, magnitude, wantsRemainder ? dividendSign : dividendSign ^ divisorSign);
 }
 

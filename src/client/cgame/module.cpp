@@ -24,7 +24,7 @@ void LoadModule() {
     cl.mapname = Formatted<MAX_ZXPATH>("maps/%s.bsp", map);
     re.SetGameLevelActive(true);
     cgameVM = VM_Create(VMK_CGAME, CL_DispatchCgameTrap, CL_CgameDllTrap, CL_ModuleLoadMode("vm_cgame"));
-    if (!cgameVM) Com_RaiseError(ERR_DROP, "VM_Create on cgame failed");
+    if (!cgameVM) CL_FailModuleCreation("vm/cgame.zvm", "VM_Create on cgame failed");
 }
 
 }  // namespace

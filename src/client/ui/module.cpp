@@ -38,7 +38,7 @@ void RequireKnownVersion() {
 void CL_StartUI() {
     re.SetGameLevelActive(false);
     uiVM = LoadModule();
-    if (!uiVM) Com_RaiseError(ERR_DROP, "VM_Create on UI failed");
+    if (!uiVM) CL_FailModuleCreation("vm/ui.zvm", "VM_Create on UI failed");
     RequireKnownVersion();
     CL_CallUI(UIVM_INIT, cls.state > CONNSTATE_DISCONNECTED && cls.state < CONNSTATE_IN_GAME);
 }
