@@ -3,12 +3,10 @@
 import os
 import re
 import signal
-import subprocess
-import uuid
 
 import pytest
 
-from harness.client import DISCONNECTED, IN_GAME, await_state, join_game
+from harness.client import DISCONNECTED, IN_GAME, await_state, join_game, screenshot_band
 from harness.engine import wait_until
 from harness.sample import images_of, sample_with_modules
 from peer.channel import MARKER
@@ -53,19 +51,9 @@ def expect_to_be_seen_moving(server, client, yaw):
 
 
 def alarm_in_notice_band(client):
-    """Takes a screenshot and counts the pixels where the game's notices go that have the red of its warnings."""
-    name = uuid.uuid4().hex[:8]
-    client.run(f"screenshot {name}")
-    wait_until(lambda: f"Wrote screenshots/{name}.tga" in client.output(), "the screenshot")
-    path = client.game_dir / f"screenshots/{name}.tga"
-    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
-    width, height = map(int, size.split())
-    # From 150 to 182 of the 480 units that the modules draw in.
-    top, rows = height * 150 // 480, height * 32 // 480
-    band = subprocess.run(["convert", path, "-auto-orient", "-crop", f"{width}x{rows}+0+{top}", "-depth", "8",
-                           "rgb:-"], check=True, capture_output=True).stdout
-    pixels = zip(band[0::3], band[1::3], band[2::3])
-    return sum(red > 200 and green < 110 and blue < 110 for red, green, blue in pixels)
+    """Counts the pixels where the game's notices go that have the red of its warnings."""
+    band = screenshot_band(client, 150, 32)
+    return sum(red > 200 and green < 110 and blue < 110 for red, green, blue in band)
 
 
 def configstring(client, index):

@@ -32,6 +32,11 @@ def sample_file(name):
     raise FileNotFoundError(name)
 
 
+def map_archive(level):
+    """An archive of the sample's map under another name."""
+    return archive_of({f"maps/{level}.bsp": sample_file("maps/yard.bsp")})
+
+
 def downloads(home):
     """Every file below the home path but those that any client writes."""
     usual = ("terminal-", "zxconsole.log", "pk3cache.dat", "vxconfig.cfg", "vxhistory")
@@ -55,17 +60,36 @@ def web(running):
 
 @pytest.fixture
 def serve(start, tmp_path):
-    """Starts a server whose modification has these archives. `settings` may hold what a command line cannot."""
+    """Starts a server whose modification has these archives. `settings` may hold what a command line cannot; a
+    variable given as None is left at the engine's default."""
     def start_server(archives, settings="", level="yard", **variables):
         folder = tmp_path / "server/pelvar"
         folder.mkdir(parents=True)
         for name, contents in archives.items():
             (folder / name).write_bytes(contents)
-        engine = start(home=folder.parent, sv_noReferencedPaks=0, sv_reconnectlimit=0, **variables)
+        engine = start(home=folder.parent, **{"sv_noReferencedPaks": 0, "sv_reconnectlimit": 0, **variables})
         engine.run(f"{settings}; map {level}")
         return engine
 
     return start_server
+
+
+@pytest.mark.parametrize("named", [True, False], ids=["as documented", "by default"])
+def test_a_map_that_only_the_server_has_comes_over_the_game_channel(serve, start_client, home, named):
+    mine = map_archive("mine")
+    # What the steps in docs/server.md set, and nothing more.
+    server = serve({"mine.pk3": mine}, level="mine", sv_noReferencedPaks=0 if named else None, sv_reconnectlimit=None)
+    client = start_client()
+    client.send("cl_allowDownload 1")
+    client.send(f"connect 127.0.0.1:{server.port}")
+    if named:
+        server.expect("entered the game")
+        await_state(client, IN_GAME)
+        assert downloads(home) == {"pelvar/mine.pk3": mine}
+    else:
+        client.expect("ERROR: CM_LoadMap: couldn't load maps/mine.bsp\n")
+        await_state(client, DISCONNECTED)
+        assert downloads(home) == {}
 
 
 def test_an_archive_comes_over_a_bad_line(serve, start_client, running, home):
@@ -132,7 +156,7 @@ def test_a_failed_transfer_from_the_servers_address_leaves_nothing(build, serve,
 
 
 def test_a_missing_map_is_fetched_for_a_server_and_for_a_demo(serve, start_client, web, home):
-    rare = archive_of({"maps/rare.bsp": sample_file("maps/yard.bsp")})
+    rare = map_archive("rare")
     server = serve({"rare.pk3": rare}, level="rare", sv_allowDownload=0)
     client = start_client()
     client.run(f'dl_source "{web.url}/maps/%m"')

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 
+#include "api/client_records.h"
 #include "api/keys.h"
 #include "api/services.h"
 #include "base/text.h"
@@ -29,6 +31,7 @@ float pointerX = 0;
 float pointerY = 0;
 constinit Variable address;
 constinit Variable errorMessage;
+constinit Text joinFailure;  // The engine tells its console alone why a join went nowhere.
 shaderHandle_t backdrop = 0;
 shaderHandle_t glow = 0;
 int32_t moveSound = 0;
@@ -41,12 +44,26 @@ void Run(const char* command) {
 
 void Show(Page next) {
     page = next;
+    joinFailure.clear();
     chosen = 0;
     const int32_t others = Syscall(uiTrap_t::GetKeyCapture) & ~KEYCAPTURE_UI;
     Syscall(uiTrap_t::SetKeyCapture, page.empty() ? others : others | KEYCAPTURE_UI);
 }
 
-void Connect() { Run(Join("connect \"", address.read().string, "\"\n").c_str()); }
+clConnState_t ConnectionState() {
+    static constinit uiClientState_t client{};
+    Syscall(uiTrap_t::GetClientState, &client);
+    return client.connState;
+}
+
+void Connect() {
+    const Text server(address.read().string);
+    SetVariable("com_errorMessage", "");
+    // Run at once, so that the state that follows is this join's. Every join that starts leaves the disconnected
+    // state, and the only one that does not start is one to an address that the engine cannot make out.
+    Syscall(uiTrap_t::CommandText, EXEC_NOW, Join("connect \"", server, "\"\n").c_str());
+    if (ConnectionState() == CONNSTATE_DISCONNECTED) joinFailure = Join("Bad server address - ", server);
+}
 void Quit() { Run("quit\n"); }
 
 constexpr Choice JOIN_PAGE[]{{"Connect", Connect}, {"Back", [] { OpenMenu(UIMENU_MAIN); }}};
@@ -86,8 +103,12 @@ void EditAddress(char typed) {
     FixedString<40> text(address.read().string);
     if (typed == '\b' && !text.empty()) text.truncate(text.length() - 1);
     if (IsDigit(typed) || IsLetter(typed) || Contains(".:-[]", typed)) text += typed;
+    if (text.view() == address.read().string.view()) return;  // Enter comes as a character too.
     SetVariable("ui_address", text.c_str());
+    joinFailure.clear();
 }
+
+std::string_view Problem() { return joinFailure.empty() ? errorMessage.read().string.view() : joinFailure.view(); }
 
 }  // namespace
 
@@ -138,7 +159,7 @@ void DrawMenu() {
     page.data() == GAME_PAGE ? FillCanvas(SHADE) : DrawBackdrop();
     if (page.data() == JOIN_PAGE)
         DrawCentered(FIRST_ROW - 40, 18, Join("Address: ", address.read().string, "_"), WHITE);
-    if (page.data() != GAME_PAGE) DrawCentered(400, 12, errorMessage.read().string, ACCENT);
+    if (page.data() != GAME_PAGE) DrawCentered(400, 12, Problem(), ACCENT);
     for (int row = 0; row < RowCount(); ++row) {
         Fill(RowOf(row), row == chosen ? Faded(ACCENT, 0.85f) : SHADE);
         DrawCentered(RowOf(row).y + 6, 20, page[row].label, row == chosen ? WHITE : GREY);

@@ -1,6 +1,8 @@
 """An engine that is a client."""
 
 import re
+import subprocess
+import uuid
 
 from .engine import wait_until
 
@@ -34,3 +36,18 @@ def join_game(client, tries=3):
             return failures
         reconnect(client)
     raise AssertionError(f"the client failed to join {tries} times:\n{client.output()[-3000:]}")
+
+
+def screenshot_band(client, top, height):
+    """Takes a screenshot and returns its rows from `top`, `height` high, in the 480 units that the modules draw in, as
+    (red, green, blue) pixels."""
+    name = uuid.uuid4().hex[:8]
+    client.run(f"screenshot {name}")
+    wait_until(lambda: f"Wrote screenshots/{name}.tga" in client.output(), "the screenshot")
+    path = client.game_dir / f"screenshots/{name}.tga"
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True, text=True).stdout
+    width, full_height = map(int, size.split())
+    crop = f"{width}x{full_height * height // 480}+0+{full_height * top // 480}"
+    band = subprocess.run(["convert", path, "-auto-orient", "-crop", crop, "-depth", "8", "rgb:-"], check=True,
+                          capture_output=True).stdout
+    return list(zip(band[0::3], band[1::3], band[2::3]))

@@ -9,6 +9,7 @@ from pathlib import Path
 
 PATIENCE = 90  # Seconds. Only a failing test waits this long.
 SAMPLE = Path(__file__).resolve().parents[3] / "build/sample"
+CONSOLE_OUTPUT = 100  # The identifier of the console window's text.
 
 
 class Build:
@@ -23,6 +24,10 @@ class Build:
     def path(self, path):
         """A path as the engine names it."""
         return "Z:" + str(path).replace("/", "\\") if self.is_windows else str(path)
+
+
+def without_colours(text):
+    return re.sub(r"\^[^\n\r^]", "", text)
 
 
 def wait_until(probe, what, patience=PATIENCE):
@@ -131,7 +136,13 @@ class Engine:
 
     def output(self):
         """Everything printed so far, without colour escapes."""
-        return re.sub(r"\^[^\n\r^]", "", self.log.read_text("latin-1")) if self.log.exists() else ""
+        return without_colours(self.log.read_text("latin-1")) if self.log.exists() else ""
+
+    def console_text(self):
+        """What the system console shows: its window's text on Windows, else what went to the terminal."""
+        if self.window:
+            return self.window.control_text(CONSOLE_OUTPUT).replace("\r\n", "\n")
+        return self.terminal.read_text("latin-1")
 
     def expect(self, pattern, patience=PATIENCE):
         """Waits for a match of the regular expression after the previous one, and returns it."""

@@ -5,6 +5,7 @@ import subprocess
 
 import pytest
 
+from harness.client import DISCONNECTED, screenshot_band
 from harness.engine import PATIENCE, wait_until
 
 NEEDS_WHOLE_DESKTOP = True
@@ -167,3 +168,37 @@ def test_a_new_user_starts_a_game_from_the_menu_and_walks(start):
     show_window(engine)
     walk(engine, "s")
     engine.quit()
+
+
+def menu_problem(engine):
+    """How many pixels of the menu's line for what went wrong have the orange of its accent, on a backdrop of blues."""
+    return sum(red > 150 and red - blue > 80 for red, green, blue in screenshot_band(engine, 396, 20))
+
+
+@pytest.mark.parametrize("native", [False, True], ids=["bytecode", "library"])
+def test_the_menu_says_why_a_join_went_nowhere(start, build, native):
+    library = {"vm_ui": 0, "fs_steampath": build.path(build.folder / "modules")}
+    engine = start(dedicated=0, r_fullscreen=0, r_mode=3, s_initsound=0, net_enabled=1, **(library if native else {}))
+    show_window(engine)
+    assert engine.run("vminfo").count("native") == native
+    xdotool("key", "Down", "Return")
+    xdotool("key", *["BackSpace"] * len("localhost"))
+    xdotool("type", "[::1]")  # An address of a family that `net_enabled` leaves out.
+    wait_until(lambda: engine.variable("ui_address") == "[::1]", "the address to be typed")
+    assert menu_problem(engine) == 0
+
+    xdotool("key", "Return")
+    engine.expect(re.escape("Bad server address - [::1]\n"))
+    # Some ten pixels for each of its letters in this window.
+    assert menu_problem(engine) > 100
+    assert f"state: {DISCONNECTED}\n" in engine.run("clientinfo")
+
+    xdotool("key", "BackSpace")
+    wait_until(lambda: engine.variable("ui_address") == "[::1", "the address to change")
+    assert menu_problem(engine) == 0
+    xdotool("key", *["BackSpace"] * len("[::1"))
+    xdotool("type", "localhost")
+    xdotool("key", "Return")
+    engine.expect("localhost resolved to loopback\n")
+    assert f"state: {DISCONNECTED}\n" not in engine.run("clientinfo")
+    assert "Bad server address - localhost" not in engine.output()
