@@ -48,7 +48,9 @@ std::size_t SequenceLength(std::string_view text) {
 
 /// A terminal writes a sequence at once, so an escape that ended a read alone was the Esc key, unless the next read
 /// carries on what may be a sequence cut by the size of a read.
-constexpr bool ContinuesLoneEscape(std::string_view bytes) { return bytes.empty() || ContainsAnyOf(bytes.substr(0, 1), "[O"); }
+constexpr bool ContinuesLoneEscape(std::string_view bytes) {
+    return bytes.empty() || ContainsAnyOf(bytes.substr(0, 1), "[O");
+}
 
 std::optional<TerminalKeyKind> KindOf(std::string_view bytes, std::span<const NamedBytes> names) {
     const auto named = std::ranges::find(names, bytes, &NamedBytes::bytes);

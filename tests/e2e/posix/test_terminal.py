@@ -10,17 +10,13 @@ import termios
 
 import pytest
 
-from harness.engine import PATIENCE, wait_until
+from harness.engine import PATIENCE, wait_until, whole_line
 from harness.terminal import Terminal
 from peer.channel import MARKER, udp_socket
 
 LFLAG = 3  # In what termios.tcgetattr returns.
 UP, DOWN, HOME = "\x1b[A", "\x1b[B", "\x1b[H"
 REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
-
-
-def whole_line(text):
-    return f"(?m:^){text}\n"
 
 
 def edits_its_own_line(tty):
@@ -81,15 +77,14 @@ def test_every_line_finished_in_one_read_runs_whole_or_not_at_all(start):
     engine.expect(whole_line("B" * 150) + "TAIL-RAN\n")
 
     # Each recall brings 500 characters in 4 bytes: more lines than the console hands over at once.
-    long_line = "echo " + "C" * 495
-    engine.send(long_line)
+    engine.send("echo " + "C" * 495)
     engine.expect(whole_line("C" * 495))
     tty.type((UP + "\r") * 12 + "echo recalled\r")
     engine.expect(whole_line("recalled"))
     assert len(re.findall(whole_line("C" * 495), engine.output())) == 13
 
-    # The edit line takes 510 characters; of a longer paste it would keep only those.
-    tty.type("echo " + "D" * 600 + "\r" + "echo " + "E" * 505 + "\r")
+    # The edit line takes 510 typed characters: it would run a longer line cut short.
+    tty.type("echo " + "D" * 506 + "\r" + "echo " + "E" * 505 + "\r")
     engine.expect(REFUSAL + r"(?:.*\n)*?" + whole_line("E" * 505))
     assert "DDD" not in engine.output()
 
@@ -112,7 +107,8 @@ def test_piped_lines_run_as_typed_ones(start):
     assert "Unknown command" not in engine.output()
 
     # Longer than what the engine reads at once, longer than a line, as long as a line, and many in one write.
-    lines = ["echo " + "F" * 4190, "echo " + "G" * 506, "echo " + "H" * 505, *(f"echo {n} " + "I" * 290 for n in range(20))]
+    lines = ["echo " + "F" * 4190, "echo " + "G" * 506, "echo " + "H" * 505,
+             *(f"echo {n} " + "I" * 290 for n in range(20))]
     engine.process.stdin.write(("\n".join(lines) + "\necho last\n").encode())
     engine.process.stdin.flush()
     engine.expect(REFUSAL + REFUSAL + r"(?:.*\n)*?" + whole_line("H" * 505))

@@ -1,6 +1,6 @@
 """The text console window."""
 
-from harness.engine import wait_until
+from harness.engine import wait_until, whole_line
 
 OUTPUT, INPUT, CLEAR_BUTTON, ARROW_UP = 100, 101, 3, 0x26
 REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
@@ -23,10 +23,6 @@ def test_typing_completion_and_history(start):
     for line in ("quit", "\\writeconfig x", "/echo ^1red"):
         window.ask(f"key {ARROW_UP}")
         assert window.control_text(INPUT) == line
-
-
-def whole_line(text):
-    return f"(?m:^){text}\n"
 
 
 def test_every_line_runs_whole_or_not_at_all(start):
