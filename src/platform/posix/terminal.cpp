@@ -18,14 +18,15 @@
 
 namespace {
 
-using InputText = FixedString<4096>;
+using PipedText = FixedString<4096>;
 
 constexpr int NO_INPUT = -1;  // `poll` ignores it.
 
 int input = NO_INPUT;
 bool editing = false;  // The terminal's line is the engine's to draw.
 volatile std::sig_atomic_t quitRequested = 0;
-InputText unfinishedInput;
+PipedText pipedText;             // Read and not yet handed over.
+bool refusingPipedLine = false;  // The line being read is too long to run.
 
 bool InputIsReady(int msec) {
     pollfd watched{.fd = input, .events = POLLIN};
@@ -42,30 +43,50 @@ std::string_view Read(std::span<char> room) {
     return {room.data(), static_cast<std::size_t>(std::max<ssize_t>(count, 0))};
 }
 
-/// A line that fills the buffer counts as complete.
-std::size_t CompleteLength(std::string_view typed) {
-    if (Contains(typed, '\n')) return typed.rfind('\n') + 1;
-    return typed.size() == InputText::capacity() ? typed.size() : 0;
-}
-
-std::optional<std::string_view> TakeReadLines() {
-    const std::span<char> room = unfinishedInput.buffer().subspan(unfinishedInput.length());
+/// Reads more of a pipe's text when it holds no whole line. At its end, an unfinished line counts as finished.
+void ReadPipedText() {
+    if (Contains(pipedText, '\n') || input == NO_INPUT || !InputIsReady(0)) return;
+    const std::span<char> room = pipedText.buffer().subspan(pipedText.length());
     const std::size_t count = Read(room.first(room.size() - 1)).size();
     room[count] = '\0';
-    if (input == NO_INPUT && !unfinishedInput.empty()) unfinishedInput += '\n';
+    if (input == NO_INPUT && (refusingPipedLine || !pipedText.empty())) pipedText += '\n';
+}
 
-    const std::string_view typed = unfinishedInput;
-    const std::size_t complete = CompleteLength(typed);
-    if (complete == 0) return std::nullopt;
-    static InputText lines;
-    lines = typed.substr(0, complete);
-    unfinishedInput = typed.substr(complete);
-    return lines;
+/// False when the line must wait for the console's next turn.
+bool SubmitPipedLine(std::string_view line) {
+    if (std::exchange(refusingPipedLine, false) || line.size() > MAX_CONSOLE_LINE) {
+        Com_RefuseConsoleLine();
+        return true;
+    }
+    return Com_SubmitPipedLine(line);
+}
+
+/// Hands over the finished lines that the console takes now, and returns the rest.
+std::string_view SubmitFinishedLines(std::string_view text) {
+    for (std::size_t end = 0; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        if (!SubmitPipedLine(text.substr(0, end))) break;
+    }
+    return text;
+}
+
+std::optional<std::string_view> TakePipedLines() {
+    ReadPipedText();
+    std::string_view rest = SubmitFinishedLines(pipedText);
+    if (!Contains(rest, '\n') && rest.size() > MAX_CONSOLE_LINE) {
+        refusingPipedLine = true;  // What is left of it is dropped as it comes.
+        rest = {};
+    }
+    pipedText = rest;
+    return Com_TakeSubmittedLines();
 }
 
 std::optional<std::string_view> TakeTypedLines() {
-    std::array<char, TerminalKeyReader::MAX_READ> bytes;
-    if (const std::string_view typed = Read(bytes); !typed.empty()) TerminalLine_Type(typed);
+    if (TerminalLine_HoldsKeys()) {
+        TerminalLine_TypeHeldKeys();
+    } else if (input != NO_INPUT && InputIsReady(0)) {
+        std::array<char, TerminalKeyReader::MAX_READ> bytes;
+        if (const std::string_view typed = Read(bytes); !typed.empty()) TerminalLine_Type(typed);
+    }
     return Com_TakeSubmittedLines();
 }
 
@@ -118,8 +139,7 @@ void Sys_ConsolePrint(std::string_view text) {
 
 std::optional<std::string_view> Sys_TakeConsoleLine() {
     if (editing && std::exchange(terminalRedrawWanted, 0)) TerminalLine_Redraw();
-    if (input == NO_INPUT || !InputIsReady(0)) return editing ? Com_TakeSubmittedLines() : std::nullopt;
-    return editing ? TakeTypedLines() : TakeReadLines();
+    return editing ? TakeTypedLines() : TakePipedLines();
 }
 
 void Sys_ShowConsole(int level, bool) {

@@ -46,6 +46,12 @@ std::size_t SequenceLength(std::string_view text) {
     }
 }
 
+/// A terminal writes a sequence at once, so an escape that ended a read alone was the Esc key, unless the next read
+/// carries on what may be a sequence cut by the size of a read.
+constexpr bool ContinuesLoneEscape(std::string_view bytes) {
+    return bytes.empty() || ContainsAnyOf(bytes.substr(0, 1), "[O");
+}
+
 std::optional<TerminalKeyKind> KindOf(std::string_view bytes, std::span<const NamedBytes> names) {
     const auto named = std::ranges::find(names, bytes, &NamedBytes::bytes);
     if (named == names.end()) return std::nullopt;
@@ -57,6 +63,7 @@ std::optional<TerminalKeyKind> KindOf(std::string_view bytes, std::span<const Na
 void TerminalKeyReader::read(std::string_view bytes, FunctionRef<void(TerminalKey key)> take) {
     std::array<char, LONGEST_SEQUENCE + MAX_READ> joined;
     bytes = bytes.substr(0, MAX_READ);
+    if (unfinishedLength_ == 1 && !ContinuesLoneEscape(bytes)) unfinishedLength_ = 0;  // Esc means nothing here.
     const auto end = std::ranges::copy(bytes, std::copy_n(unfinished_.begin(), unfinishedLength_, joined.begin())).out;
     std::string_view rest(joined.data(), end - joined.begin());
     unfinishedLength_ = 0;

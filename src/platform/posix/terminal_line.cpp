@@ -24,8 +24,14 @@ constexpr std::string_view PROMPT = "]";
 constexpr int ASSUMED_COLUMNS = 80;
 
 editLine_t line;
+bool lineCut = false;  // A typed character found no room: the line no longer says what the user meant.
 TerminalKeyReader keys;
 FixedString<MAX_PRINT_CHARS> heldOutput;
+
+/// Keys read after a line that the console could not take yet, which wait for its next turn.
+std::array<TerminalKey, TerminalKeyReader::MAX_KEYS> heldKeys;
+std::size_t heldStart = 0;
+std::size_t heldEnd = 0;
 
 void Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
@@ -73,16 +79,32 @@ void WriteFinishedLines(std::string_view text) {
     }
 }
 
-void Apply(TerminalKey key) {
+/// False when the line must wait until the console has handed over those before it.
+bool Finish() {
+    if (std::exchange(lineCut, false)) {
+        EditLine_Clear(line);
+        Com_RefuseConsoleLine();
+        return true;
+    }
+    // Cleared first, so that the line is drawn empty under its echo.
+    editLine_t finished = std::exchange(line, {.widthInChars = line.widthInChars});
+    if (Com_SubmitConsoleLine(finished)) return true;
+    line = finished;
+    return false;
+}
+
+/// A whole new line replaces one that was cut.
+void Replace(bool (*recall)(editLine_t&)) {
+    recall(line);
+    lineCut = false;
+}
+
+/// False when the key must wait for the console's next turn.
+bool Apply(TerminalKey key) {
     line.cursor = std::clamp(line.cursor, 0, line.length());  // A recalled line may bring any.
     switch (key.kind) {
-        case Character: EditLine_Type(line, key.character, false); break;
-        case Enter: {
-            // Cleared first, so that the line is drawn empty under its echo.
-            editLine_t finished = std::exchange(line, {.widthInChars = line.widthInChars});
-            Com_SubmitConsoleLine(finished);
-            break;
-        }
+        case Character: lineCut |= !EditLine_Type(line, key.character, false); break;
+        case Enter: return Finish();
         case Tab: EditLine_AutoComplete(line); break;
         case Backspace: EditLine_EraseBackwards(line); break;
         case Delete: EditLine_EraseForwards(line); break;
@@ -92,14 +114,18 @@ void Apply(TerminalKey key) {
         case WordRight: line.cursor = EditLine_WordRight(line.buffer, line.cursor); break;
         case Home: line.cursor = 0; break;
         case End: line.cursor = line.length(); break;
-        case Up: CmdHistory_Prev(line); break;
-        case Down: CmdHistory_Next(line); break;
-        case ClearLine: EditLine_Clear(line); break;
+        case Up: Replace(CmdHistory_Prev); break;
+        case Down: Replace(CmdHistory_Next); break;
+        case ClearLine:
+            EditLine_Clear(line);
+            lineCut = false;
+            break;
         case ClearScreen:
             Erase();
             Write(CLEAR_SCREEN);
             break;
     }
+    return true;
 }
 
 }  // namespace
@@ -112,7 +138,15 @@ void TerminalLine_Print(std::string_view text) {
 }
 
 void TerminalLine_Type(std::string_view bytes) {
-    keys.read(bytes, [](TerminalKey key) { Apply(key); });
+    heldStart = heldEnd = 0;
+    keys.read(bytes, [](TerminalKey key) { heldKeys[heldEnd++] = key; });
+    TerminalLine_TypeHeldKeys();
+}
+
+bool TerminalLine_HoldsKeys() { return heldStart < heldEnd; }
+
+void TerminalLine_TypeHeldKeys() {
+    while (heldStart < heldEnd && Apply(heldKeys[heldStart])) ++heldStart;
     Draw();
     std::fflush(stdout);
 }

@@ -30,9 +30,18 @@ void EditLineIn(HWND field, Change change) {
     SendMessageA(field, EM_SETSEL, line.cursor, line.cursor);
 }
 
+/// The field holds one character more than an edit line, so that a line that its limit cut short is refused.
+void SubmitLineIn(HWND field) {
+    if (GetWindowTextLengthA(field) >= MAX_EDIT_LINE) {
+        SetWindowTextA(field, "");
+        return Com_RefuseConsoleLine();
+    }
+    EditLineIn(field, Com_SubmitConsoleLine);
+}
+
 bool HandleCharacter(HWND field, WPARAM character) {
     switch (character) {
-        case '\r': EditLineIn(field, Com_SubmitConsoleLine); return true;
+        case '\r': SubmitLineIn(field); return true;
         case '\t': EditLineIn(field, EditLine_AutoComplete); return true;
         case CONTROL_L: ConsoleOutput_Clear(); return true;
         default: return false;

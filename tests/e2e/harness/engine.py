@@ -39,6 +39,11 @@ def wait_until(probe, what, patience=PATIENCE):
     return result
 
 
+def whole_line(text):
+    """A pattern for a printed line that holds the text and nothing more."""
+    return f"(?m:^){text}\n"
+
+
 def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
         probe.bind(("127.0.0.1", 0))

@@ -1,19 +1,22 @@
-"""The dedicated server on a terminal: an edit line with completion and history that the output leaves intact, and
-the terminal's settings given back however the process ends."""
+"""The dedicated server on a terminal: an edit line with completion and history that the output leaves intact, every
+line run whole or not at all, and the terminal's settings given back however the process ends. Lines that come through
+a pipe run as typed ones do."""
 
 import os
+import re
 import select
 import signal
 import termios
 
 import pytest
 
-from harness.engine import PATIENCE, wait_until
+from harness.engine import PATIENCE, wait_until, whole_line
 from harness.terminal import Terminal
 from peer.channel import MARKER, udp_socket
 
 LFLAG = 3  # In what termios.tcgetattr returns.
 UP, DOWN, HOME = "\x1b[A", "\x1b[B", "\x1b[H"
+REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
 
 
 def edits_its_own_line(tty):
@@ -61,6 +64,58 @@ def test_the_line_completes_recalls_and_stays_under_the_output(start):
 
     engine.quit()
     assert tty.settings() == tty.found
+
+
+def test_every_line_finished_in_one_read_runs_whole_or_not_at_all(start):
+    tty = Terminal(columns=40)
+    engine = start(tty=tty)
+    typed = "echo " + "A" * 395
+    tty.type(typed)
+    tty.shows("]" + typed[-37:], column=38)
+    tty.type("\recho " + "B" * 150 + "; echo TAIL-RAN\r")
+    engine.expect(whole_line("A" * 395))
+    engine.expect(whole_line("B" * 150) + "TAIL-RAN\n")
+
+    # Each recall brings 500 characters in 4 bytes: more lines than the console hands over at once.
+    engine.send("echo " + "C" * 495)
+    engine.expect(whole_line("C" * 495))
+    tty.type((UP + "\r") * 12 + "echo recalled\r")
+    engine.expect(whole_line("recalled"))
+    assert len(re.findall(whole_line("C" * 495), engine.output())) == 13
+
+    # The edit line takes 510 typed characters: it would run a longer line cut short.
+    tty.type("echo " + "D" * 506 + "\r" + "echo " + "E" * 505 + "\r")
+    engine.expect(REFUSAL + r"(?:.*\n)*?" + whole_line("E" * 505))
+    assert "DDD" not in engine.output()
+
+
+def test_a_lone_escape_leaves_the_next_key_alone(start):
+    tty = Terminal()
+    engine = start(tty=tty)
+    tty.type("echo lon\x1b")
+    tty.shows("]echo lon", column=9)
+    tty.type("e\x1bx\r")  # Alt and x, within one read, mean nothing.
+    engine.expect(whole_line("lone"))
+
+
+def test_piped_lines_run_as_typed_ones(start):
+    engine = start()
+    engine.send("/status")
+    engine.send("\\status")
+    engine.send("echo done")
+    engine.expect(r"Server is not running\.\nServer is not running\.\n(?:.*\n)*?done\n")
+    assert "Unknown command" not in engine.output()
+
+    # Longer than what the engine reads at once, longer than a line, as long as a line, and many in one write.
+    lines = ["echo " + "F" * 4190, "echo " + "G" * 506, "echo " + "H" * 505,
+             *(f"echo {n} " + "I" * 290 for n in range(20))]
+    engine.process.stdin.write(("\n".join(lines) + "\necho last\n").encode())
+    engine.process.stdin.flush()
+    engine.expect(REFUSAL + REFUSAL + r"(?:.*\n)*?" + whole_line("H" * 505))
+    for n in range(20):
+        engine.expect(whole_line(f"{n} " + "I" * 290))
+    engine.expect(whole_line("last"))
+    assert "FFF" not in engine.output() and "GGG" not in engine.output()
 
 
 def test_the_history_outlives_the_process(start):

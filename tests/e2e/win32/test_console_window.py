@@ -1,8 +1,9 @@
 """The text console window."""
 
-from harness.engine import wait_until
+from harness.engine import wait_until, whole_line
 
 OUTPUT, INPUT, CLEAR_BUTTON, ARROW_UP = 100, 101, 3, 0x26
+REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
 
 
 def shows(window, control, text):
@@ -22,6 +23,20 @@ def test_typing_completion_and_history(start):
     for line in ("quit", "\\writeconfig x", "/echo ^1red"):
         window.ask(f"key {ARROW_UP}")
         assert window.control_text(INPUT) == line
+
+
+def test_every_line_runs_whole_or_not_at_all(start):
+    engine = start()
+    engine.window.type("echo " + "A" * 395 + "\recho " + "B" * 150 + "; echo TAIL-RAN\r")
+    engine.expect(whole_line("A" * 395))
+    engine.expect(whole_line("B" * 150) + "TAIL-RAN\n")
+
+    # The field takes 512 characters, one more than the edit line that it becomes.
+    engine.send("echo " + "C" * 507)
+    engine.send("echo " + "D" * 506)
+    engine.expect(REFUSAL + r"(?:.*\n)*?" + whole_line("D" * 506))
+    assert "CCC" not in engine.output()
+    assert engine.window.control_text(INPUT) == ""
 
 
 def test_output_keeps_the_newest_text_and_can_be_cleared(start, home):

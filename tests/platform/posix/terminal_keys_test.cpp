@@ -52,4 +52,10 @@ TEST(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
     EXPECT_EQ(KeysIn({"\x1b", "[", "1", ";", "5", "D"}), std::vector<TerminalKey>{{WordLeft}});
 }
 
+TEST(TerminalKeysTest, AnEscapeThatEndsAReadAloneIsTheEscKey) {
+    EXPECT_THAT(KeysIn({"a\x1b", "b"}), testing::ElementsAre(TerminalKey{Character, 'a'}, TerminalKey{Character, 'b'}));
+    EXPECT_THAT(KeysIn({"\x1b", "\x1b[A"}), testing::ElementsAre(TerminalKey{Up}));
+    EXPECT_THAT(KeysIn({"\x1b", "\r"}), testing::ElementsAre(TerminalKey{Enter}));
+}
+
 }  // namespace
