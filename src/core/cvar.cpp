@@ -128,9 +128,9 @@ void RegisterAgain(cvar_t& variable, std::string_view defaultValue, cvarFlags fl
     if (variable.resetString.empty()) {
         Store(variable.resetString, newDefault);
     } else if (!newDefault.empty() && newDefault != variable.resetString && Com_IsDeveloper()) {
-        Cvar_PrintValueLine(variable, Formatted<MAX_STRING_CHARS>("^5Warning: cvar \"%s\"", variable.name),
-                            Formatted<MAX_PRINT_CHARS>(" given initial values: \"%s\" and \"%s\"",
-                                                       variable.resetString, newDefault));
+        Cvar_PrintValueLine(
+            variable, Formatted<MAX_STRING_CHARS>("^5Warning: cvar \"%s\"", variable.name),
+            Formatted<MAX_PRINT_CHARS>(" given initial values: \"%s\" and \"%s\"", variable.resetString, newDefault));
     }
     if (const ZonePtr<const char> pending{std::exchange(variable.latchedString, nullptr)}) {
         Cvar_SetCore(variable.name, pending.get(), true);

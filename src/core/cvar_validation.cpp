@@ -61,7 +61,8 @@ std::string_view Cvar_Validate(const cvar_t& variable, std::string_view value, b
         // One print, so that nothing printed meanwhile (the log's opening line) can come between the pieces.
         const auto replacement = verdict.announcesValue ? Formatted<MAX_PRINT_CHARS>(", setting to '%s'", verdict.value)
                                                         : Formatted<MAX_PRINT_CHARS>("");
-        Cvar_PrintValueLine(variable, Formatted<MAX_PRINT_CHARS>("WARNING: cvar '%s'%s", variable.name, verdict.complaint),
+        Cvar_PrintValueLine(variable,
+                            Formatted<MAX_PRINT_CHARS>("WARNING: cvar '%s'%s", variable.name, verdict.complaint),
                             replacement);
     }
     return verdict.value;

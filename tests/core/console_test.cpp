@@ -250,7 +250,8 @@ TEST_F(ConsoleTest, NoListingOrQueryShowsASecretsValue) {
     Cvar_Get("net_socksPassword", "", CVAR_LATCHED | CVAR_HIDDEN_FROM_MODULES);
     Cvar_Get("fs_homepath", "/home/hush", CVAR_WRITE_PROTECT | CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES);
     Cvar_Register({{{nullptr, "tPassword", "4", 0, IntRange("0", "10")}}});
-    RunConsole("rconPassword hush; set sv_privatePassword hush; net_socksPassword hush; set login \"rconPassword hush\"");
+    RunConsole(
+        "rconPassword hush; set sv_privatePassword hush; net_socksPassword hush; set login \"rconPassword hush\"");
     RunConsole("set shown plain");
     const std::pair<const char*, const char*> SHOWN[]{
         {"cvarlist", "\n          rconPassword ...\n"},
@@ -286,13 +287,15 @@ TEST_F(ConsoleTest, ASecretIsNeverSharedInServerOrUserInfo) {
         {"setu fs_homepath /hush", "fs_homepath is secret, so it cannot be part of the user info.\n"},
     };
     for (const auto& [command, refusal] : REFUSED) EXPECT_EQ(RunConsole(command), refusal);
-    EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_StringByName("fs_homepath")), std::pair(std::string_view(), std::string_view("/home")));
+    EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_StringByName("fs_homepath")),
+              std::pair(std::string_view(), std::string_view("/home")));
     EXPECT_FALSE(Cvar_Find("sv_privatePassword") || Cvar_Find("password"));
 
     // A player sends their password to the server they join; plain "set" and the capital letters share nothing.
     EXPECT_EQ(RunConsole("setu password \"a b\"; SETS rconPassword hush; sets sv_hostname Arena"), "");
     EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\password\\a b");
-    EXPECT_THAT(Cvar_BuildInfoString(CVAR_SERVERINFO), AllOf(testing::EndsWith("\\sv_hostname\\Arena"), Not(HasSubstr("assword"))));
+    EXPECT_THAT(Cvar_BuildInfoString(CVAR_SERVERINFO),
+                AllOf(testing::EndsWith("\\sv_hostname\\Arena"), Not(HasSubstr("assword"))));
     EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
 }
 

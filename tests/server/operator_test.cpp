@@ -157,15 +157,21 @@ TEST_F(StoppedServerTest, ARefusedRequestLogsNoPartOfAPasswordWhateverItsCharact
     const std::string padding(1001, 'x');
     const struct {
         const char* password;
-        const char* given;  // As a request gives it.
+        const char* given;                                         // As a request gives it.
         std::vector<std::pair<std::string, std::string>> refused;  // Requests, and what the log shows of each.
     } CASES[]{
         {"my//pass",
          "\"my//pass\"",
-         {{"\"my\" \"//pass\" status", "status"}, {"guess echo my//pass", "echo ..."}, {"guess echo \"my//pass\"", "echo ..."}}},
-        {"my/*pass", "\"my/*pass\"", {{"\"my\" \"/*pass\" status", "status"}, {"guess echo \"a my/*pass\"", "echo a ..."}}},
+         {{"\"my\" \"//pass\" status", "status"},
+          {"guess echo my//pass", "echo ..."},
+          {"guess echo \"my//pass\"", "echo ..."}}},
+        {"my/*pass",
+         "\"my/*pass\"",
+         {{"\"my\" \"/*pass\" status", "status"}, {"guess echo \"a my/*pass\"", "echo a ..."}}},
         {"100%", "100%", {{"guess echo 100%", "echo ..."}, {"\"10\" \"0%\" status", "status"}}},
-        {"gr\xC3\xBCn", "gr\xC3\xBCn", {{"guess say gr\xC3\xBCn!", "say ..."}, {"\"gr\" \"\xC3\xBCn\" status", "status"}}},
+        {"gr\xC3\xBCn",
+         "gr\xC3\xBCn",
+         {{"guess say gr\xC3\xBCn!", "say ..."}, {"\"gr\" \"\xC3\xBCn\" status", "status"}}},
         {"sesame",
          "sesame",
          {{"guess echo " + padding + " sesame", "echo " + padding + " ..."},
