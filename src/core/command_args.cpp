@@ -111,12 +111,6 @@ void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view wo
     }
 }
 
-int Cmd_CountWords(std::string_view text) {
-    int count = 0;
-    Cmd_ForEachWord(text, [&](std::string_view) { ++count; });
-    return count;
-}
-
 void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked) {
     for (int i = 1; i < argumentCount; ++i) std::ranges::replace_if(arguments[i], isBlanked, ' ');
 }

@@ -37,8 +37,5 @@ std::string_view Cmd_RawTextFrom(int index);
 /// Hands `visit` each word that tokenizing `text` would give; the current line stays as it is.
 void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit);
 
-/// The number of words that tokenizing `text` would give; the current line stays as it is.
-int Cmd_CountWords(std::string_view text);
-
 /// Turns each character for which `isBlanked` holds into a blank in the words after the command's name.
 void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked);

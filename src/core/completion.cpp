@@ -73,11 +73,10 @@ void CompleteName(bool doCommands, bool doCvars) {
     if (ambiguous && doCommands) ListMatches([](NameVisitor visit) { Cmd_ForEachName(visit); });
     if (!ambiguous || !doCvars) return;
     Cvar_ForEachName([](std::string_view name) {
-        if (!Matches(name)) return;
-        // As the echo of a typed line does, since both reach the log.
-        const auto listed =
-            Formatted<MAX_STRING_CHARS>("%s = \"%s\"", name, Com_TruncateMiddle(Cvar_StringByName(name)));
-        Com_Print("    %s\n", Cvar_HideSecrets(listed));
+        const cvar_t* variable = Matches(name) ? Cvar_Find(name) : nullptr;
+        if (!variable) return;
+        Cvar_PrintValueLine(*variable, Formatted<MAX_STRING_CHARS>("    %s", name),
+                            Formatted<MAX_STRING_CHARS>(" = \"%s\"", Com_TruncateMiddle(variable->string)));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/cvar_validation.h"
 #include "core/engine_state.h"
 #include "core/error.h"
+#include "core/print.h"
 #include "core/zone.h"
 
 namespace {
@@ -126,14 +127,25 @@ void RegisterAgain(cvar_t& variable, std::string_view defaultValue, cvarFlags fl
 
     if (variable.resetString.empty()) {
         Store(variable.resetString, newDefault);
-    } else if (!newDefault.empty() && newDefault != variable.resetString) {
-        Com_DevPrint("Warning: cvar \"%s\" given initial values: \"%s\" and \"%s\"\n", variable.name,
-                     variable.resetString, newDefault);
+    } else if (!newDefault.empty() && newDefault != variable.resetString && Com_IsDeveloper()) {
+        Cvar_PrintValueLine(
+            variable, Formatted<MAX_STRING_CHARS>("^5Warning: cvar \"%s\"", variable.name),
+            Formatted<MAX_PRINT_CHARS>(" given initial values: \"%s\" and \"%s\"", variable.resetString, newDefault));
     }
     if (const ZonePtr<const char> pending{std::exchange(variable.latchedString, nullptr)}) {
         Cvar_SetCore(variable.name, pending.get(), true);
     }
     cvarModifiedMask |= flags;
+}
+
+/// What of console text may be shown: all of it, or what comes up to the end of its first mention of a secret.
+std::string_view ShownPart(std::string_view text) {
+    return text.substr(0, Cvar_SecretMentionEnd(text).value_or(text.size()));
+}
+
+/// What stands in for the rest of `text` that `shown` leaves out.
+std::string_view HiddenMark(std::string_view shown, std::string_view text) {
+    return shown.size() < text.size() ? " ..." : "";
 }
 
 bool RefusesUser(const cvar_t& variable) {
@@ -180,27 +192,32 @@ void Cvar_Init() {
 
 cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
 
+bool Cvar_IsSecret(std::string_view name) {
+    if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK)) return true;
+    const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name);
+    return variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES);
+}
+
 std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text) {
     // Every password's name holds the mark, and the engine's hidden variables have names of these characters alone.
     const auto isNameCharacter = [](char c) { return IsLetter(c) || IsDigit(c) || c == '_'; };
     for (auto start = text.begin(); start != text.end();) {
         start = std::find_if(start, text.end(), isNameCharacter);
         const auto end = std::find_if_not(start, text.end(), isNameCharacter);
-        const std::string_view name(start, end);
-        const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name);
-        if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK) || (variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES))) {
-            return static_cast<std::size_t>(end - text.begin());
-        }
+        if (Cvar_IsSecret(std::string_view(start, end))) return static_cast<std::size_t>(end - text.begin());
         start = end;
     }
     return std::nullopt;
 }
 
 FixedString<MAX_STRING_CHARS> Cvar_HideSecrets(std::string_view text) {
-    const std::size_t shownLength = Cvar_SecretMentionEnd(text).value_or(text.size());
-    FixedString<MAX_STRING_CHARS> shown(text.substr(0, shownLength));
-    if (shownLength < text.size()) shown += " ...";
-    return shown;
+    const std::string_view shown = ShownPart(text);
+    return Formatted<MAX_STRING_CHARS>("%s%s", shown, HiddenMark(shown, text));
+}
+
+void Cvar_PrintValueLine(const cvar_t& variable, std::string_view lead, std::string_view showingValue) {
+    const std::string_view shown = Cvar_IsSecret(variable.name) ? "" : ShownPart(showingValue);
+    Com_Print("%s%s%s\n", lead, shown, HiddenMark(shown, showingValue));
 }
 
 float Cvar_FloatByName(std::string_view name) {

@@ -35,15 +35,24 @@ cvarFlags Cvar_FlagsByName(std::string_view name);
 /// What the name of every variable or info key that holds a password has in it.
 constexpr std::string_view PASSWORD_NAME_MARK = "password";
 
-/// Where the first mention in console text of a variable whose value is kept from modules and logs ends: the name of a
-/// password, or of one hidden from modules; none when there is none. The text is taken apart more finely than commands
-/// are, so that no way of writing a command escapes.
+/// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: a password's, or
+/// that of a variable hidden from modules.
+bool Cvar_IsSecret(std::string_view name);
+
+/// Where the first mention in console text of a secret (`Cvar_IsSecret`) ends; none when there is none. The text is
+/// taken apart more finely than commands are, so that no way of writing a command escapes.
 std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text);
 
 inline bool Cvar_MentionsSecret(std::string_view text) { return Cvar_SecretMentionEnd(text).has_value(); }
 
 /// Console text to show or log: cut after its first mention of a secret, with " ..." for what followed.
 FixedString<MAX_STRING_CHARS> Cvar_HideSecrets(std::string_view text);
+
+/// Prints a line about the variable: `lead`, which names it, then `showingValue`, the rest of the line, which shows
+/// its value. For a secret " ..." takes the rest's place, and any other rest is cut as `Cvar_HideSecrets` cuts, since
+/// a value may itself set a secret. Every print of a value goes through here, so that no listing shows what the echo
+/// of a typed line would hide.
+void Cvar_PrintValueLine(const cvar_t& variable, std::string_view lead, std::string_view showingValue);
 
 /// Every live variable, newest first until sorted. A walk over it may unset the variable that it stands on.
 std::span<cvar_t* const> Cvar_All();

@@ -22,20 +22,35 @@ constexpr FlagLetter LIST_COLUMNS[]{
     {CVAR_LATCHED, 'L'},    {CVAR_CHEAT_PROTECT, 'C'}, {CVAR_USER_CREATED, '?'},
 };
 
-/// What the letter after "set" adds.
-constexpr FlagLetter SET_SUFFIXES[]{{CVAR_SERVERINFO, 's'}, {CVAR_USERINFO, 'u'}, {CVAR_ARCHIVE, 'a'}};
+struct SetSuffix {
+    cvarFlags flag;
+    char letter;
+    const char* sharedIn;  // The info string that the flag puts the variable into, which others read.
+};
 
-FixedString<16> FlagColumns(const cvar_t& variable) {
-    FixedString<16> columns;
-    for (const auto& [flag, letter] : LIST_COLUMNS) columns += variable.flags & flag ? letter : ' ';
-    return columns;
+/// What the letter after "set" adds.
+constexpr SetSuffix SET_SUFFIXES[]{
+    {CVAR_SERVERINFO, 's', "server info"}, {CVAR_USERINFO, 'u', "user info"}, {CVAR_ARCHIVE, 'a', nullptr}};
+
+/// The user info key with which a player sends a server the password that it asks of those who join.
+constexpr std::string_view JOIN_PASSWORD = "password";
+
+using ValueText = FixedString<MAX_PRINT_CHARS>;
+
+/// The flag columns and the name, with which the listings begin a variable's line.
+FixedString<MAX_STRING_CHARS> ListedName(const cvar_t& variable) {
+    FixedString<MAX_STRING_CHARS> lead;
+    for (const auto& [flag, letter] : LIST_COLUMNS) lead += variable.flags & flag ? letter : ' ';
+    return (lead += ' ') += variable.name;
 }
 
 void PrintVariable(const cvar_t& variable) {
-    Com_Print("\"%s\" is:\"%s^7\"", variable.name, variable.string);
-    if (!(variable.flags & CVAR_ROM)) Com_Print(" default:\"%s^7\"", variable.resetString);
-    Com_Print("\n");
-    if (variable.latchedString) Com_Print("latched: \"%s\"\n", variable.latchedString);
+    ValueText values = Formatted<MAX_PRINT_CHARS>(" is:\"%s^7\"", variable.string);
+    if (!(variable.flags & CVAR_ROM)) values += Formatted<MAX_PRINT_CHARS>(" default:\"%s^7\"", variable.resetString);
+    Cvar_PrintValueLine(variable, Formatted<MAX_STRING_CHARS>("\"%s\"", variable.name), values);
+    if (variable.latchedString) {
+        Cvar_PrintValueLine(variable, "latched:", Formatted<MAX_PRINT_CHARS>(" \"%s\"", variable.latchedString));
+    }
     if (variable.description) Com_Print("%s\n", variable.description);
 }
 
@@ -58,12 +73,24 @@ void Cvar_Toggle_f() {
     Cvar_UserSet(name, Cmd_Arg(2));
 }
 
+/// Every "getstatus" answers with the server info, and a player's user info goes to every server that they join.
+bool RefusesToShare(std::string_view name) {
+    for (const auto& [flag, letter, sharedIn] : SET_SUFFIXES) {
+        if (!sharedIn || CharAt(Cmd_Arg(0), 3) != letter || !Cvar_IsSecret(name)) continue;
+        if (flag == CVAR_USERINFO && EqualsNoCase(name, JOIN_PASSWORD)) continue;
+        Com_Print("%s is secret, so it cannot be part of the %s.\n", name, sharedIn);
+        return true;
+    }
+    return false;
+}
+
 void Cvar_Set_f() {
     if (Cmd_ArgCount() < 2) return Com_Print("usage: %s <variable> <value>\n", Cmd_Arg(0));
     if (Cmd_ArgCount() == 2) return Cvar_Print_f();
+    if (RefusesToShare(Cmd_Arg(1))) return;
 
     cvar_t* const variable = Cvar_SetCore(Cmd_Arg(1), Cmd_JoinArgs(2), false);
-    for (const auto& [flag, letter] : SET_SUFFIXES) {
+    for (const auto& [flag, letter, sharedIn] : SET_SUFFIXES) {
         if (!variable || CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
         variable->flags |= flag;
         cvarModifiedMask |= flag;
@@ -87,7 +114,7 @@ void Cvar_List_f() {
     Cvar_Sort();
     for (const cvar_t* variable : Cvar_All()) {
         if (!Com_FilterMatch(Cmd_Arg(1), variable->name)) continue;
-        Com_Print("%s %s \"%s\"\n", FlagColumns(*variable), variable->name, variable->string);
+        Cvar_PrintValueLine(*variable, ListedName(*variable), Formatted<MAX_PRINT_CHARS>(" \"%s\"", variable->string));
     }
     Com_Print("\n%i total cvars\n", Cvar_All().size());
     Com_Print("%i cvar indexes\n", Cvar_IndexCount());
@@ -101,8 +128,8 @@ void Cvar_ListModified_f() {
         if (value == variable->resetString) continue;
         ++count;
         if (!Com_FilterMatch(Cmd_Arg(1), variable->name)) continue;
-        Com_Print("%s %s \"%s\", default \"%s\"\n", FlagColumns(*variable), variable->name, value,
-                  variable->resetString);
+        Cvar_PrintValueLine(*variable, ListedName(*variable),
+                            Formatted<MAX_PRINT_CHARS>(" \"%s\", default \"%s\"", value, variable->resetString));
     }
     Com_Print("\n%i total modified cvars\n", count);
 }

@@ -3,6 +3,7 @@
 #include "base/number.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "core/cvar.h"
 #include "core/print.h"
 
 namespace {
@@ -60,7 +61,9 @@ std::string_view Cvar_Validate(const cvar_t& variable, std::string_view value, b
         // One print, so that nothing printed meanwhile (the log's opening line) can come between the pieces.
         const auto replacement = verdict.announcesValue ? Formatted<MAX_PRINT_CHARS>(", setting to '%s'", verdict.value)
                                                         : Formatted<MAX_PRINT_CHARS>("");
-        Com_Print("WARNING: cvar '%s'%s%s\n", variable.name, verdict.complaint, replacement);
+        Cvar_PrintValueLine(variable,
+                            Formatted<MAX_PRINT_CHARS>("WARNING: cvar '%s'%s", variable.name, verdict.complaint),
+                            replacement);
     }
     return verdict.value;
 }

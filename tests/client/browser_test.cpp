@@ -340,8 +340,11 @@ TEST_F(BrowserTest, RemoteCommandsCarryThePasswordAndATerminator) {
     EXPECT_THAT(RunConsole("rcon status"), HasSubstr("You must set 'rconpassword'"));
     EXPECT_THAT(RunConsole("set rconPassword secret; rcon status"), HasSubstr("You must either be connected"));
     RunConsole("set rconAddress 10.0.0.1; rcon say \"a  b\"\nrcon\nset rconPassword \"two words\"\nrcon status");
+    // Quotes also keep the server from taking a comment mark for a comment.
+    RunConsole("set rconPassword \"my//pass\"\nrcon status\nset rconPassword a/b\nrcon status");
     EXPECT_THAT(sent(), ElementsAre("10.0.0.1:27960 rcon secret say \"a  b\"\0"s, "10.0.0.1:27960 rcon secret \0"s,
-                                    "10.0.0.1:27960 rcon \"two words\" status\0"s));
+                                    "10.0.0.1:27960 rcon \"two words\" status\0"s,
+                                    "10.0.0.1:27960 rcon \"my//pass\" status\0"s, "10.0.0.1:27960 rcon a/b status\0"s));
     client.receiveText("print\nforged\n", Server(2));
     client.receiveText("print\nanswer\n", Server(1));
     EXPECT_EQ(TakeOutput(), "answer\n");

@@ -12,7 +12,9 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 class ConsoleTest : public CoreTest {
@@ -240,6 +242,61 @@ TEST_F(ConsoleTest, ModulesGetCopiesButNoSecrets) {
         copy.handle = handle;
         EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, false); }), DropError("Cvar_Update: handle out of range"));
     }
+}
+
+TEST_F(ConsoleTest, NoListingOrQueryShowsASecretsValue) {
+    RunConsole("logfile 2");
+    Cvar_Get("rconPassword", "", CVAR_TRANSIENT);
+    Cvar_Get("net_socksPassword", "", CVAR_LATCHED | CVAR_HIDDEN_FROM_MODULES);
+    Cvar_Get("fs_homepath", "/home/hush", CVAR_WRITE_PROTECT | CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES);
+    Cvar_Register({{{nullptr, "tPassword", "4", 0, IntRange("0", "10")}}});
+    RunConsole(
+        "rconPassword hush; set sv_privatePassword hush; net_socksPassword hush; set login \"rconPassword hush\"");
+    RunConsole("set shown plain");
+    const std::pair<const char*, const char*> SHOWN[]{
+        {"cvarlist", "\n          rconPassword ...\n"},
+        {"cvarlist *assword", "\n        ? sv_privatePassword ...\n"},
+        {"cvarlist fs_*", "    I     fs_homepath ...\n\n"},
+        {"cvarlist lo*", "        ? login \"rconPassword ...\n\n"},
+        {"cvar_modified", "\n          rconPassword ...\n"},
+        {"cvar_modified", "\n      L   net_socksPassword ...\n"},
+        {"print sv_privatePassword", "\"sv_privatePassword\" ...\n"},
+        {"rconPassword", "\"rconPassword\" ...\n"},
+        {"set RCONPASSWORD", "\"rconPassword\" ...\n"},
+        {"net_socksPassword", "\"net_socksPassword\" ...\nlatched: ...\n"},
+        {"tPassword hush", "WARNING: cvar 'tPassword' must be numeric ...\n"},
+        {"cvarlist sh*", "        ? shown \"plain\"\n"},
+        {"shown", "\"shown\" is:\"plain^7\" default:\"plain^7\"\n"},
+    };
+    for (const auto& [command, shown] : SHOWN) {
+        const std::string output = RunConsole(command);
+        EXPECT_THAT(output, AllOf(HasSubstr(shown), Not(HasSubstr("hush")))) << command;
+    }
+    EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
+    EXPECT_THAT(MemoryFiles::contents["zxconsole.log"], AllOf(HasSubstr("rconPassword ..."), Not(HasSubstr("hush"))));
+}
+
+TEST_F(ConsoleTest, ASecretIsNeverSharedInServerOrUserInfo) {
+    Cvar_Get("rconPassword", "", CVAR_TRANSIENT);
+    Cvar_Get("fs_homepath", "/home", CVAR_WRITE_PROTECT | CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES);
+    const std::pair<const char*, const char*> REFUSED[]{
+        {"sets rconPassword hush", "rconPassword is secret, so it cannot be part of the server info.\n"},
+        {"sets sv_privatePassword hush", "sv_privatePassword is secret, so it cannot be part of the server info.\n"},
+        {"setu rconPassword hush", "rconPassword is secret, so it cannot be part of the user info.\n"},
+        {"sets password hush", "password is secret, so it cannot be part of the server info.\n"},
+        {"setu fs_homepath /hush", "fs_homepath is secret, so it cannot be part of the user info.\n"},
+    };
+    for (const auto& [command, refusal] : REFUSED) EXPECT_EQ(RunConsole(command), refusal);
+    EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_StringByName("fs_homepath")),
+              std::pair(std::string_view(), std::string_view("/home")));
+    EXPECT_FALSE(Cvar_Find("sv_privatePassword") || Cvar_Find("password"));
+
+    // A player sends their password to the server they join; plain "set" and the capital letters share nothing.
+    EXPECT_EQ(RunConsole("setu password \"a b\"; SETS rconPassword hush; sets sv_hostname Arena"), "");
+    EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\password\\a b");
+    EXPECT_THAT(Cvar_BuildInfoString(CVAR_SERVERINFO),
+                AllOf(testing::EndsWith("\\sv_hostname\\Arena"), Not(HasSubstr("assword"))));
+    EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
 }
 
 TEST_F(ConsoleTest, RedirectCollectsOutputUntilFullOrClosed) {

@@ -137,6 +137,18 @@ def test_a_kicked_client_learns_why_and_can_come_back(start_client, server):
     client.quit()
 
 
+def test_a_players_password_reaches_the_server_and_takes_its_private_slot(start_client, start, tmp_path):
+    server = start("map yard", "echo serving", home=tmp_path / "server", sv_maxclients=2, sv_privateClients=1,
+                   sv_privatePassword="hush")
+    server.expect("serving\n")
+    client = start_client("setu password hush", f"connect 127.0.0.1:{server.port}")
+    await_state(client, IN_GAME)
+    # Without the password the first slot, the private one, stays free.
+    assert re.search(r"(?m)^ 0 .* 127\.0\.0\.1 ", server.run("status"))
+    assert "is secret" not in client.output()
+    client.quit()
+
+
 def test_a_client_follows_its_server_into_another_game_directory(start_client, start, tmp_path):
     server = start("map yard", "echo serving", home=tmp_path / "server", fs_game="other")
     server.expect("serving\n")

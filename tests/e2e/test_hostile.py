@@ -65,6 +65,37 @@ def test_the_password_is_skipped_as_the_tokenizer_reads_it_and_never_logged(serv
     assert "sesame" not in output
 
 
+def test_no_part_of_a_secret_reaches_the_log_or_a_status_answer(serve, operator):
+    engine = serve()
+    # The reader of a request keeps 1,023 characters: here the line ends in "sesam".
+    cut = "echo " + "x" * 1001 + " sesame"
+    cases = [
+        ("my//pass", '"my//pass"', '"my" "//pass" status', "status"),
+        ("100%", "100%", "guess echo 100%", "echo ..."),
+        ("sesame", "sesame", f"guess {cut}", f"{cut[:-7]} ..."),
+    ]
+    for password, given, refused, logged in cases:
+        engine.run(f'set rconPassword "{password}"')
+        assert ask(operator, engine, f"rcon {given} echo ok") == "print\nok\n"
+        assert ask(operator, engine, f"rcon {refused}") == "print\nBad rconpassword.\n"
+        engine.expect(re.escape(f"Bad rcon from 127.0.0.1: {logged}\n"))
+
+    refusals = engine.run("sets rconPassword hush; sets sv_privatePassword hush; sets sv_hostname Arena")
+    assert refusals == ("rconPassword is secret, so it cannot be part of the server info.\n"
+                        "sv_privatePassword is secret, so it cannot be part of the server info.\n")
+    status = ask(operator, engine, "getstatus")
+    assert "\\sv_hostname\\Arena" in status and "assword" not in status
+    engine.run("set sv_privatePassword hush")
+    shown = engine.run("cvarlist; cvarlist *assword; cvar_modified; print sv_privatePassword; rconPassword; "
+                       "set rconPassword")
+    assert '"rconPassword" ...\n"rconPassword" ...\n' in shown and "   sv_privatePassword ...\n" in shown
+
+    log = (engine.game_dir / "zxconsole.log").read_text("latin-1")
+    assert re.findall("Bad rcon from 127.0.0.1: (.*)\n", log) == [logged for *_, logged in cases]
+    assert "sv_privatePassword ...\n" in log
+    assert not [part for part in ("//pass", "100%", "100.", "sesam", "hush") if part in log + shown]
+
+
 def test_a_name_cannot_write_lines_of_its_own(serve, running):
     engine = serve(rconPassword="sesame")
     listener = running(Client(engine.port, "Ann"))

@@ -143,12 +143,50 @@ TEST_F(StoppedServerTest, ARefusedRequestLogsNoWordOfAPasswordHoweverItIsQuoted)
         {"rcon \"open sesame \" echo x", "echo x"},
         {"rcon \"guess\" echo SESAME and more", "echo ..."},
         {"rcon \"guess\" say the key, please", "say the ..."},
-        {"rcon \"guess\" echo opener keys", "echo opener keys"},
+        {"rcon \"guess\" echo opener sesames keys", "echo opener sesames ..."},
         {"rcon \"guess\" set sv_privatePassword hush", "set sv_privatePassword ..."},
     };
     for (const auto& [request, logged] : LOGGED) {
         EXPECT_EQ(server.ask(STRANGER, request), "print\nBad rconpassword.\n") << request;
         EXPECT_EQ(TakeOutput(), std::string("Bad rcon from 198.0.0.1: ") + logged + "\n") << request;
+    }
+}
+
+TEST_F(StoppedServerTest, ARefusedRequestLogsNoPartOfAPasswordWhateverItsCharacters) {
+    // After "rcon guess echo ", the packet reader keeps this and " sesam" of the line: 1,023 characters.
+    const std::string padding(1001, 'x');
+    const struct {
+        const char* password;
+        const char* given;                                         // As a request gives it.
+        std::vector<std::pair<std::string, std::string>> refused;  // Requests, and what the log shows of each.
+    } CASES[]{
+        {"my//pass",
+         "\"my//pass\"",
+         {{"\"my\" \"//pass\" status", "status"},
+          {"guess echo my//pass", "echo ..."},
+          {"guess echo \"my//pass\"", "echo ..."}}},
+        {"my/*pass",
+         "\"my/*pass\"",
+         {{"\"my\" \"/*pass\" status", "status"}, {"guess echo \"a my/*pass\"", "echo a ..."}}},
+        {"100%", "100%", {{"guess echo 100%", "echo ..."}, {"\"10\" \"0%\" status", "status"}}},
+        {"gr\xC3\xBCn",
+         "gr\xC3\xBCn",
+         {{"guess say gr\xC3\xBCn!", "say ..."}, {"\"gr\" \"\xC3\xBCn\" status", "status"}}},
+        {"sesame",
+         "sesame",
+         {{"guess echo " + padding + " sesame", "echo " + padding + " ..."},
+          {"guess echo sesamesesame", "echo ..."},
+          {"guess echo hi s", "echo hi s"}}},
+    };
+    for (const auto& [password, given, refused] : CASES) {
+        Cvar_ForceSet("rconPassword", password);
+        EXPECT_EQ(server.ask(STRANGER, std::string("rcon ") + given + " echo ok"), "print\nok\n") << password;
+        TakeOutput();
+        for (const auto& [request, logged] : refused) {
+            server.clock.advance(1000);
+            EXPECT_EQ(server.ask(STRANGER, "rcon " + request), "print\nBad rconpassword.\n") << request;
+            EXPECT_EQ(TakeOutput(), "Bad rcon from 198.0.0.1: " + logged + "\n") << request;
+        }
     }
 }
 

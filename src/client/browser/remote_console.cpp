@@ -26,9 +26,16 @@ std::optional<netAddr_t> Target() {
     return address;
 }
 
+/// Whether the server would part the password into words, or take a comment mark in it for a comment, without quotes.
+bool NeedsQuotes(std::string_view password) {
+    bool whole = false;
+    Cmd_ForEachWord(password, [&](std::string_view word) { whole = word == password; });
+    return !whole;
+}
+
 /// Unlike other connectionless text, this travels with its terminator.
 void Send(const netAddr_t& target, std::string_view password, std::string_view command) {
-    const std::string_view quote = Contains(password, ' ') ? "\"" : "";
+    const std::string_view quote = NeedsQuotes(password) ? "\"" : "";
     const auto text =
         Formatted<NETCHAN_PACKET_MAX - sizeof(OOB_MARKER)>("rcon %s%s%s %s", quote, password, quote, command);
 

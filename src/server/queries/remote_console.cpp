@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string>
 
 #include "base/text.h"
 #include "core/command.h"
 #include "core/command_args.h"
 #include "core/engine_state.h"
 #include "core/print.h"
+#include "network/message/message.h"
 #include "network/out_of_band.h"
 #include "server/passwords.h"
 #include "server/variables.h"
@@ -34,30 +37,60 @@ void RedirectPrintsTo(const netAddr_t& target) {
 
 bool HasPassword() { return !svVars.rconPassword->string.empty() || !com_cmdLineRconPassword.empty(); }
 
+using Passwords = std::array<std::string, 2>;
+
+/// Both passwords as a request carries them, whatever their characters: the packet reader gives '%' and the bytes from
+/// 128 on as '.'. One that is not set is empty.
+Passwords CarriedPasswords() {
+    Passwords passwords{std::string(svVars.rconPassword->string), std::string(com_cmdLineRconPassword.view())};
+    for (std::string& password : passwords) {
+        std::ranges::transform(password, password.begin(),
+                               [](char c) { return static_cast<char>(MSG_TransmittedChar(static_cast<uint8_t>(c))); });
+    }
+    return passwords;
+}
+
 bool IsPassword(std::string_view text) {
-    return !text.empty() && (text == svVars.rconPassword->string || com_cmdLineRconPassword == text);
+    const Passwords passwords = CarriedPasswords();
+    return !text.empty() && std::ranges::find(passwords, text) != passwords.end();
 }
 
-/// The words that the password took from a request that was refused. One that has blanks, given without quotes,
-/// fills as many as the longest password has: the rest of it follows the password word.
-int PasswordWordCount() {
-    if (Cmd_RawTextFrom(1).starts_with('"')) return 1;
-    return std::max({Cmd_CountWords(svVars.rconPassword->string), Cmd_CountWords(com_cmdLineRconPassword), 1});
-}
+/// A carried text holds no byte from 128 on, so these are the blanks that part words.
+bool IsBlank(char c) { return static_cast<uint8_t>(c) <= ' '; }
 
-/// Hands `visit` each word of each password that is set, as a request would be split into words.
-void ForEachPasswordWord(FunctionRef<void(std::string_view word)> visit) {
-    for (const std::string_view password : {svVars.rconPassword->string, com_cmdLineRconPassword.view()}) {
-        Cmd_ForEachWord(password, [&](std::string_view word) {
-            if (!word.empty()) visit(word);
-        });
+/// Hands `visit` each run of characters in `text` that `isPart` holds for.
+void ForEachRun(std::string_view text, FunctionRef<bool(char)> isPart, FunctionRef<void(std::string_view)> visit) {
+    for (auto start = text.begin(); (start = std::ranges::find_if(start, text.end(), isPart)) != text.end();) {
+        const auto end = std::find_if_not(start, text.end(), isPart);
+        visit(std::string_view(start, end));
+        start = end;
     }
 }
 
-bool IsPasswordWord(std::string_view text) {
-    bool isWord = false;
-    ForEachPasswordWord([&](std::string_view word) { isWord = isWord || word == text; });
-    return isWord;
+/// The words that the password took from a refused request. One that has blanks, given without quotes, fills as many
+/// as the password with the most has: the rest of it follows the password word.
+int PasswordWordCount(const Passwords& passwords) {
+    if (Cmd_RawTextFrom(1).starts_with('"')) return 1;
+    int most = 1;
+    for (const std::string& password : passwords) {
+        int count = 0;
+        ForEachRun(password, std::not_fn(IsBlank), [&](std::string_view) { ++count; });
+        most = std::max(most, count);
+    }
+    return most;
+}
+
+/// Hands `visit` each piece of each password: the parts between blanks and comment marks. A request that gives the
+/// password without quotes loses what follows such a mark, and one that quotes it may have parted it anywhere.
+void ForEachPasswordPiece(const Passwords& passwords, FunctionRef<void(std::string_view piece)> visit) {
+    for (std::string parted : passwords) {
+        for (const std::string_view mark : {"//", "/*", "*/"}) {
+            for (std::size_t at = parted.find(mark); at != std::string::npos; at = parted.find(mark, at)) {
+                parted.replace(at, mark.size(), mark.size(), ' ');
+            }
+        }
+        ForEachRun(parted, std::not_fn(IsBlank), visit);
+    }
 }
 
 /// Where `word` first stands in `text` as a word of its own, ignoring case: not run together with letters or digits,
@@ -76,16 +109,49 @@ std::optional<std::size_t> FindWord(std::string_view text, std::string_view word
     return std::nullopt;
 }
 
-/// What a refused request asked for, to log: without the words that the password took, and cut before the first word
-/// that holds a word of a password, since a request may quote a part of the password and leave the rest behind it.
+/// The packet reader keeps this many characters of a request's line, so a line this long may end in the middle of a
+/// word, and of a password that it held.
+bool MayHaveBeenCut(std::string_view line) { return line.size() >= MAX_STRING_CHARS - 1; }
+
+/// The length of the longest end of `text` that begins `password`, ignoring case.
+std::size_t PasswordStartAtEnd(std::string_view text, std::string_view password) {
+    for (std::size_t length = std::min(text.size(), password.size()); length > 0; --length) {
+        if (EqualsNoCase(text.substr(text.size() - length), password.substr(0, length))) return length;
+    }
+    return 0;
+}
+
+/// Where the first thing in `command` that gives a password away begins: the whole of one, wherever it stands; a
+/// piece of one that stands as a word; and at the end of a line that was cut, the start of either.
+std::size_t FirstMention(const Passwords& passwords, std::string_view command) {
+    const bool cut = MayHaveBeenCut(Cmd_RawText());
+    std::size_t mention = command.size();
+    const auto lookFor = [&](std::string_view password, std::optional<std::size_t> found) {
+        mention = std::min(mention, found.value_or(mention));
+        if (cut) mention = std::min(mention, command.size() - PasswordStartAtEnd(command, password));
+    };
+    for (const std::string& password : passwords) {
+        if (!password.empty()) lookFor(password, Zx_strstrNoCase(command, password));
+    }
+    ForEachPasswordPiece(passwords, [&](std::string_view piece) { lookFor(piece, FindWord(command, piece)); });
+    return mention;
+}
+
+bool IsPartOfPassword(const Passwords& passwords, std::string_view word) {
+    return std::ranges::any_of(passwords, [&](std::string_view password) {
+        return !password.empty() && Zx_strstrNoCase(password, word).has_value();
+    });
+}
+
+/// What a refused request asked for, to log: without the words that the password took or that are parts of it, since
+/// a request may quote the password in several parts, and cut before the first word that gives a password away.
 FixedString<MAX_STRING_CHARS> RefusedCommand() {
-    int first = 1 + PasswordWordCount();
-    while (first < Cmd_ArgCount() && IsPasswordWord(Cmd_Arg(first))) ++first;
+    const Passwords passwords = CarriedPasswords();
+    int first = 1 + PasswordWordCount(passwords);
+    while (first < Cmd_ArgCount() && IsPartOfPassword(passwords, Cmd_Arg(first))) ++first;
     const std::string_view command = Cmd_JoinArgs(first);
 
-    std::size_t mention = command.size();
-    ForEachPasswordWord(
-        [&](std::string_view word) { mention = std::min(mention, FindWord(command, word).value_or(mention)); });
+    const std::size_t mention = FirstMention(passwords, command);
     if (mention == command.size()) return SV_HidePasswords(command);
     FixedString<MAX_STRING_CHARS> kept(command.substr(0, command.rfind(' ', mention) + 1));
     return SV_HidePasswords(kept += "...");

@@ -54,7 +54,9 @@ def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
     installed = Installed(build, folder)
     with Engine(installed, folder, "map yard", "echo serving", fs_basepath=None, fs_homepath=None) as engine:
         engine.expect("serving\n")
-        assert engine.variable("fs_basepath") == build.path(folder)
+        # No listing shows the roots' variables, but every entry of the search path lies below them.
+        entries = [line for line in engine.run("path").split("\n\n")[0].splitlines()[1:] if not line.startswith(" ")]
+        assert entries and all(entry.startswith(build.path(folder) + "\\") for entry in entries), entries
         assert "map: yard" in engine.run("status")
         engine.quit()
     assert (folder / "pelvar/vxconfig.cfg").exists()
