@@ -8,6 +8,8 @@ namespace {
 
 constexpr cvarFlags PLAYER_FACT = CVAR_USERINFO | CVAR_ARCHIVE;
 constexpr cvarFlags PLAYER_SETTING = CVAR_USERINFO | CVAR_SETTING;
+/// A password for other servers, which none of their modules may read.
+constexpr cvarFlags SECRET = CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES;
 
 constexpr CvarDefinition VARIABLES[] = {
     {&clVars.noPrint, "cl_noprint", "0"},
@@ -27,7 +29,7 @@ constexpr CvarDefinition VARIABLES[] = {
     {&clVars.nextDemo, "nextdemo", ""},
     {&clVars.reconnectArgs, "cl_reconnectArgs", "", CVAR_SETTING | CVAR_NO_COMPLETION},
 
-    {&clVars.rconPassword, "rconPassword", "", CVAR_TRANSIENT},
+    {&clVars.rconPassword, "rconPassword", "", SECRET},
     {&clVars.rconAddress, "rconAddress", ""},
     {&clVars.serverStatusResendTime, "cl_serverStatusResendTime", "750"},
     {&clVars.maxPing, "cl_maxPing", "800", CVAR_SETTING},

@@ -6,6 +6,8 @@ namespace {
 
 constexpr cvarFlags PUBLISHED_SETTING = CVAR_SERVERINFO | CVAR_SETTING;
 constexpr cvarFlags IMPOSED_FACT = CVAR_SYSTEMINFO | CVAR_ROM;
+/// A password, which no module that could have been downloaded may read.
+constexpr cvarFlags SECRET = CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES;
 
 /// A change in this group makes the next frame apply the rates again.
 constexpr cvarGroup RATE_GROUP = CVAR_GROUP_SERVER;
@@ -37,8 +39,8 @@ constexpr CvarDefinition VARIABLES[] = {
     {&svVars.referencedPakNames, "sv_referencedPakNames", "", IMPOSED_FACT},
     {&svVars.noReferencedPaks, "sv_noReferencedPaks", "1", CVAR_SETTING},
 
-    {&svVars.rconPassword, "rconPassword", "", CVAR_TRANSIENT},
-    {&svVars.privatePassword, "sv_privatePassword", "", CVAR_TRANSIENT},
+    {&svVars.rconPassword, "rconPassword", "", SECRET},
+    {&svVars.privatePassword, "sv_privatePassword", "", SECRET},
     {&svVars.fps, "sv_fps", "125", CVAR_ROM, IntRange("125", "125"), "", RATE_GROUP},
     {&svVars.timeout, "sv_timeout", "200", CVAR_TRANSIENT, IntRange("4"),
      "Seconds without any message before automatic client disconnect"},

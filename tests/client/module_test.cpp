@@ -266,6 +266,19 @@ TEST_F(ModuleTest, HiddenVariablesStayHidden) {
     EXPECT_EQ(Cvar_StringByName("shown"), "1");
 }
 
+TEST_F(ModuleTest, NoModuleReadsThePlayersRemoteConsolePassword) {
+    // The menu and the client game come from the server that the player joins; the password is for other servers.
+    RunConsole("set rconPassword hush");
+    const int32_t out = ui.put("stale");
+    ui.trap(5, "rconPassword", out, 64);
+    EXPECT_EQ(ui.textAt(out), "");
+    const int32_t cgameOut = cgame.put("stale");
+    cgame.trap(6, "rconPassword", cgameOut, 64);
+    EXPECT_EQ(cgame.textAt(cgameOut), "");
+    ui.trap(6, "rconPassword", 1.0f);
+    EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
+}
+
 TEST_F(ModuleTest, ExtensionsAreFoundByNameWhenTheRendererHasThem) {
     const auto query = [](ScriptedModule& module, const char* name) {
         const int32_t out = module.put("none");

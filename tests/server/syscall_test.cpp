@@ -59,6 +59,11 @@ TEST_F(SyscallTest, VariablesAndCommandsRespectTheModulesLimits) {
     EXPECT_EQ(text(), "");
     trap(3, copy, "cl_key", "", 0);
     EXPECT_NE(game.at<moduleCvar_t>(copy).string, "secret");
+    for (const char* password : {"rconPassword", "sv_privatePassword"}) {
+        Cvar_UserSet(password, "hush");
+        trap(7, password, buffer, 64);
+        EXPECT_EQ(text(), "") << password;
+    }
 
     game.onCall = [&](const GameCall&) {
         trap(9, trap(8) - 1, buffer, 64);
