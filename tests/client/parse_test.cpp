@@ -347,9 +347,7 @@ TEST_F(ServerCommandTest, TheWordsKeepTheirLineFeedsAndLoseOtherControlCharacter
     EXPECT_EQ(Cmd_Arg(2), "  x");
     // Both ends hash it for the user commands' key.
     EXPECT_EQ(clConn.serverCommands[clConn.serverCommandSequence], sent);
-    EXPECT_TRUE(
-        take("cs 9 \"a\x0b\x0c\x08"
-             "b\nc\""));
+    EXPECT_TRUE(take("cs 9 \"a\v\f\bb\nc\""));
     EXPECT_EQ(cl.gameState[9], "a   b\nc");
     EXPECT_EQ(ErrorFrom([&] { take("disconnect \"\x1b[2Kbye\""); })->text, "Server disconnected -  [2Kbye");
 }
