@@ -49,7 +49,8 @@ class Server(Worker):
             self._commands += texts
 
     def step(self):
-        if select.select([self._socket], [], [], max(self._next_send - time.monotonic(), 0))[0]:
+        wait = max(self._next_send - time.monotonic(), 0) if self._client else MESSAGE_SECONDS
+        if select.select([self._socket], [], [], wait)[0]:
             packet, sender = self._socket.recvfrom(65536)
             with self.lock:
                 self._receive(packet, sender)
