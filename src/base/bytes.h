@@ -24,6 +24,9 @@ concept PlainRecord = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T> &
 
 inline Bytes AsBytes(std::string_view text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 inline std::string_view AsText(Bytes bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+inline std::span<char> AsMutableText(MutableBytes bytes) {
+    return {reinterpret_cast<char*>(bytes.data()), bytes.size()};
+}
 
 /// The bytes of one record.
 template <PlainRecord T>

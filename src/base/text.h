@@ -19,6 +19,9 @@ constexpr bool IsLetter(char c) { return IsLower(c) || IsUpper(c); }
 constexpr bool IsPrintable(char c) { return c >= ' ' && c <= '~'; }
 /// A byte that a terminal acts on rather than shows: a peer's text must not carry one into the log or onto a screen.
 constexpr bool IsControlCharacter(char c) { return static_cast<uint8_t>(c) < ' ' || c == '\x7f'; }
+/// The same but for the line feed, which a text that is printed may bring as its own line breaks, and the NUL that ends
+/// a text.
+constexpr bool IsControlInsideLines(char c) { return IsControlCharacter(c) && c != '\n' && c != '\0'; }
 
 /// Every byte's lower-case form.
 inline constexpr auto Com_LowerCaseTable = [] {

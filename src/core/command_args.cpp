@@ -1,5 +1,6 @@
 #include "core/command_args.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/limits.h"
@@ -111,6 +112,6 @@ void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view wo
     }
 }
 
-void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked) {
-    for (int i = 1; i < argumentCount; ++i) std::ranges::replace_if(arguments[i], isBlanked, ' ');
+void Cmd_BlankArgChars(int first, FunctionRef<bool(char)> isBlanked) {
+    for (int i = std::max(first, 0); i < argumentCount; ++i) std::ranges::replace_if(arguments[i], isBlanked, ' ');
 }

@@ -37,5 +37,6 @@ std::string_view Cmd_RawTextFrom(int index);
 /// Hands `visit` each word that tokenizing `text` would give; the current line stays as it is.
 void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit);
 
-/// Turns each character for which `isBlanked` holds into a blank in the words after the command's name.
-void Cmd_BlankArgChars(FunctionRef<bool(char)> isBlanked);
+/// Turns each character for which `isBlanked` holds into a blank in the words from `first` on; the command's name is
+/// word 0. The line as it was given stays as it is.
+void Cmd_BlankArgChars(int first, FunctionRef<bool(char)> isBlanked);

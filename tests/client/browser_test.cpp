@@ -212,8 +212,9 @@ TEST_F(BrowserTest, ALocalScanListsWhoeverAnswers) {
     EXPECT_EQ(requests.size(), 8u);
     EXPECT_EQ((requests[{ADR_BROADCAST, 27960}] + requests[{ADR_MULTICAST6, 27963}]), 4);
 
-    client.receiveText(std::string(INFO) + "\0welcome\n"s, Server(0));
-    EXPECT_EQ(TakeOutput(), Server(0) + ": welcome\n");
+    // A server's remark is printed without the control characters that a terminal obeys.
+    client.receiveText(std::string(INFO) + "\0wel\x1b[2Kcome\x07\n"s, Server(0));
+    EXPECT_EQ(TakeOutput(), Server(0) + ": wel [2Kcome \n");
     for (int number = 0; number < 200; ++number) client.receiveText(INFO, Server(number));
     EXPECT_EQ(ui.trap(ServerCount, SOURCE_LOCAL), 128);
     EXPECT_EQ(text(ServerAddress, SOURCE_LOCAL, 127), Server(127));

@@ -118,8 +118,8 @@ TEST_F(DownloadTest, AFailedDownloadLeavesNoFile) {
 
     request();
     ServerMessage refusal;
-    MSG_WriteString(refusal.bits(svc_download).bits(0, 16).bits(-1, 32).msg, "Not for you");
-    EXPECT_EQ(deliver(refusal), DropError("Not for you"));
+    MSG_WriteString(refusal.bits(svc_download).bits(0, 16).bits(-1, 32).msg, "Not\x1b[2K for\r\x7fyou\n\nBye");
+    EXPECT_EQ(deliver(refusal), DropError("Not [2K for  you\n\nBye"));
 
     const std::pair<int32_t, std::string> sizes[] = {
         {16385, "CL_ParseDownload: Invalid size 16385 for download chunk"},

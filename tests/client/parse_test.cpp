@@ -340,6 +340,18 @@ TEST_F(ServerCommandTest, TheEngineActsOnItsOwnCommands) {
     EXPECT_EQ(ErrorFrom([&] { take("disconnect bye"); })->text, "Server disconnected - bye");
 }
 
+TEST_F(ServerCommandTest, TheWordsKeepTheirLineFeedsAndLoseOtherControlCharacters) {
+    const std::string sent = "print \"\x1b[2K\x07hi\r\n\" \"\x7f\tx\"";
+    EXPECT_TRUE(take(sent));
+    EXPECT_EQ(Cmd_Arg(1), " [2K hi \n");
+    EXPECT_EQ(Cmd_Arg(2), "  x");
+    // Both ends hash it for the user commands' key.
+    EXPECT_EQ(clConn.serverCommands[clConn.serverCommandSequence], sent);
+    EXPECT_TRUE(take("cs 9 \"a\v\f\bb\nc\""));
+    EXPECT_EQ(cl.gameState[9], "a   b\nc");
+    EXPECT_EQ(ErrorFrom([&] { take("disconnect \"\x1b[2Kbye\""); })->text, "Server disconnected -  [2Kbye");
+}
+
 TEST_F(ServerCommandTest, OnlyTheRememberedNumbersCanBeAskedFor) {
     clConn.serverCommandSequence = cl.userCmdNumber = 100;
     EXPECT_TRUE(CL_GetServerCommand(37));

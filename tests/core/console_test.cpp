@@ -52,8 +52,11 @@ TEST_F(ConsoleTest, Tokenizer) {
     Cmd_Tokenize(many);
     EXPECT_EQ(Cmd_ArgCount(), 1024);
     Cmd_Tokenize("say \"a;b\" c\n");
-    Cmd_BlankArgChars([](char c) { return c == ';' || c == 's'; });
+    Cmd_BlankArgChars(1, [](char c) { return c == ';' || c == 's'; });
     EXPECT_EQ(Cmd_JoinArgs(-1), "say a b c");
+    Cmd_BlankArgChars(0, [](char c) { return c == 'a'; });
+    EXPECT_EQ(Cmd_JoinArgs(-1), "s y   b c");
+    EXPECT_EQ(Cmd_RawText(), "say \"a;b\" c\n");
 }
 
 TEST_F(ConsoleTest, BufferSplitsLines) {

@@ -1,4 +1,5 @@
-"""The dedicated server against its operator's slips and against players and neighbours who mean harm."""
+"""The dedicated server against its operator's slips and against players and neighbours who mean harm, and a player
+against servers and web servers that do."""
 
 import re
 import select
@@ -10,9 +11,15 @@ from harness.client import IN_GAME, await_state
 from harness.engine import PATIENCE, wait_until
 from peer.channel import MARKER, udp_socket
 from peer.client import Client
+from peer.server import Server, info
+from peer.web import Web
 
 FORGED = "Rcon from 10.9.8.7: kick all"
 FORGED_START = "Rcon from 10.9.8.7"  # Of a name too, which is cut short.
+# A terminal's escape sequence that clears the line, then a bell, a backspace, delete, a vertical tab, a form feed and a
+# carriage return.
+CONTROLS = "\x1b[2K\x07\x08\x7f\x0b\x0c\r"
+ANY_CONTROL = "[\x00-\x09\x0b-\x1f\x7f]"
 
 
 @pytest.fixture
@@ -112,6 +119,14 @@ def test_a_name_cannot_write_lines_of_its_own(serve, running):
     assert not [line for text in texts for line in lines_of(text) if line.startswith(FORGED_START)]
 
 
+def blanked(text):
+    return re.sub(ANY_CONTROL, " ", text)
+
+
+def log_of(engine):
+    return (engine.game_dir / "zxconsole.log").read_bytes().replace(b"\r\n", b"\n").decode("latin-1")
+
+
 def test_no_control_character_from_a_peer_reaches_the_log_or_a_screen_as_it_came(serve, running, operator):
     engine = serve(rconPassword="sesame", developer=1)
     listener = running(Client(engine.port, "Ann"))
@@ -121,7 +136,8 @@ def test_no_control_character_from_a_peer_reaches_the_log_or_a_screen_as_it_came
     forger = running(Client(engine.port, f"{wipe}{FORGED_START}"))
     forger.enter_game()
     forger.command("say kick all", f'tell 0 "\x0b\x0c\x08\x7f{FORGED}"', f"xyz\n{FORGED}",
-                   f'userinfo "\\name\\\x7f\x08{FORGED_START}\\snaps\\40\\rate\\90000"', f'say "{wipe}{FORGED}"')
+                   f'userinfo "\\name\\\x7f\x08{FORGED_START}\\snaps\\40\\rate\\90000"', f'say "{wipe}{FORGED}"',
+                   f'"{wipe}\x07{FORGED_START}" now', f'download "{wipe}\x07evil.pk3"', "stopdl")
     listener.wait(lambda: len(listener.commands("chat")) == 3, "three chat lines")
     assert ask(operator, engine, f'rcon "guess" echo "{wipe}{FORGED}"') == "print\nBad rconpassword.\n"
     assert ask(operator, engine, f'rcon sesame echo "{wipe}{FORGED}"') == f"print\n{wipe}{FORGED}\n"
@@ -131,7 +147,7 @@ def test_no_control_character_from_a_peer_reaches_the_log_or_a_screen_as_it_came
 
     log = (engine.game_dir / "zxconsole.log").read_bytes().replace(b"\r\n", b"\n")
     assert not re.findall(rb"[\x00-\x09\x0b-\x1f\x7f]", log)
-    seen = [*listener.commands(), status]
+    seen = [*listener.commands(), *forger.commands(), status]
     assert not [text for text in seen if re.search("[\x00-\x09\x0b-\x1f\x7f]", text)]
     texts = [log.decode("latin-1"), *seen]
     assert not [line for text in texts for line in lines_of(text) if line.startswith(FORGED_START)]
@@ -139,9 +155,63 @@ def test_no_control_character_from_a_peer_reaches_the_log_or_a_screen_as_it_came
     assert f"say:  [2K [1G{FORGED_START}: kick all\n" in engine.output()
     assert f"say:   {FORGED_START}:  [2K [1G{FORGED}\n" in engine.output()
     assert f": xyz\\n{FORGED}\n" in engine.output()
+    # A command's name is blanked too, as the module echoes it, and so is the name of a file asked for.
+    assert f'print "Unknown command {blanked(wipe)} {FORGED_START}\n"' in forger.commands("print")
+    assert re.search(rf'clientDownload: \d : file "{re.escape(blanked(wipe))} evil.pk3" aborted\n', engine.output())
     assert f"Bad rcon from 127.0.0.1: echo \\x1b[2K\\x1b[1G{FORGED}\n" in engine.output()
     assert f"Rcon from 127.0.0.1: echo \\x1b[2K\\x1b[1G{FORGED}\n" in engine.output()
     assert f"bad connectionless packet from 127.0.0.1:\n\"\\x1b[2K\\x1b[1G\" \\r{FORGED}\n" in engine.output()
+
+
+def test_no_control_character_from_a_server_reaches_the_players_log_or_screen_as_it_came(start_client, running):
+    # Its line feeds are its own, as in a remote console's answer.
+    system = info(sv_serverid=7, fs_game="pelvar")
+    server = running(Server({0: info(mapname="yard", sv_hostname=f"Yard{CONTROLS}"), 1: system},
+                            greeting=f"Welcome{CONTROLS}{FORGED}\nto the yard\n"))
+    client = start_client(f"connect 127.0.0.1:{server.port}")
+    await_state(client, IN_GAME)
+    said = [f"^3Hello{CONTROLS}{FORGED}\n", f"Eve^7: ^2{CONTROLS}{FORGED}"]
+    server.say(f'print "{said[0]}"', f'chat "{said[1]}"', 'print "over\n"')
+    client.expect("over\n")
+    listed = client.run("configstrings")
+    client.run("condump shown")
+
+    log = log_of(client)
+    screen = (client.game_dir / "shown.txt").read_bytes().decode("latin-1").replace("\r\n", "\n")
+    for text in (log, screen):
+        assert not re.search(ANY_CONTROL, text)
+        assert not [line for line in lines_of(text) if line.startswith(FORGED_START)]
+    assert f"Welcome{blanked(CONTROLS)}{FORGED}\nto the yard\n" in log
+    assert f"^3Hello{blanked(CONTROLS)}{FORGED}\n" in log and f"{blanked(said[1])}\n" in log
+    assert f"Hello{blanked(CONTROLS)}Rcon from" in screen  # Where the console's line breaks.
+    assert f"sv_hostname\\Yard{blanked(CONTROLS)}\n" in listed
+
+
+def test_no_control_character_of_a_servers_download_reaches_the_players_log(start_client, running):
+    refusal = f"File {CONTROLS}{FORGED} refused.\n\nGet it elsewhere."
+    system = info(sv_serverid=7, fs_game="pelvar", sv_referencedPaks="123 456 ",
+                  sv_referencedPakNames=f'"pelvar/odd{CONTROLS}" pelvar/evil')
+    server = running(Server({0: info(mapname="yard", sv_allowDownload=1), 1: system}, refusal=refusal))
+    client = start_client(f"connect 127.0.0.1:{server.port}", cl_allowDownload=1)
+    client.expect("ERROR: ")
+    client.expect("\\*{20}\n")
+    log = log_of(client)
+    assert not re.search(ANY_CONTROL, log)
+    assert f"ERROR: {blanked(refusal)}\n" in log
+    assert [text for text in server.client_commands if text.startswith("download ")]
+
+
+def test_no_control_character_of_a_web_servers_file_name_reaches_the_players_log(start_client, running, monkeypatch):
+    monkeypatch.setenv("no_proxy", "127.0.0.1")
+    web = running(Web())
+    name = f"\x1b[2K\x07\x08\x7f\x0b\x0c{FORGED}.pk3"
+    web.offer("/a", b"PK", Content_Disposition=f'attachment; filename="{name}"')
+    client = start_client()
+    client.send(f'dl_source "{web.url}/%m"; download a')
+    client.expect("Download Error")
+    log = log_of(client)
+    assert not re.search(ANY_CONTROL, log)
+    assert f"bad file name '\\x1b[2K\\x07\\x08\\x7f\\x0b\\x0c{FORGED}.pk3'\n" in log
 
 
 def sequenced(sequence, port_value, checksum):

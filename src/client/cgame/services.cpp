@@ -1,10 +1,12 @@
 #include "client/cgame/services.h"
 
 #include "base/number.h"
+#include "base/text.h"
 #include "client/connection/connection.h"
 #include "client/console/console.h"
 #include "client/level.h"
 #include "client/parse/gamestate.h"
+#include "client/parse/message.h"
 #include "client/state.h"
 #include "core/command_args.h"
 #include "core/command_buffer.h"
@@ -43,7 +45,7 @@ bool TakeLevelShot() {
 }
 
 bool Interpret(std::string_view command) {
-    for (Cmd_Tokenize(command); Cmd_Arg(0) == "bcs2"; Cmd_Tokenize(command)) {
+    for (CL_TokenizeServerCommand(command); Cmd_Arg(0) == "bcs2"; CL_TokenizeServerCommand(command)) {
         AppendPiece(Cmd_Arg(2));
         AppendPiece("\"");
         command = bigConfigString;
@@ -63,7 +65,7 @@ bool Interpret(std::string_view command) {
     if (word == "map_restart") NoteMapRestart();
     if (word == "cs") {
         CL_ConfigstringModified();
-        Cmd_Tokenize(command);  // Storing a server's archive lists replaces the words.
+        CL_TokenizeServerCommand(command);  // Storing a server's archive lists replaces the words.
     }
     return true;
 }
@@ -111,7 +113,7 @@ bool CL_GetServerCommand(int32_t number) {
     }
 
     clConn.lastExecutedServerCommand = number;
-    Com_DevPrint("serverCommand: %i : %s\n", number, clConn.serverCommands[number]);
+    Com_DevPrint("serverCommand: %i : %s\n", number, Com_EscapeControls(clConn.serverCommands[number]));
     if (!clConn.serverCommandSkip[number]) return Interpret(clConn.serverCommands[number]);
     Cmd_ClearArgs();
     return false;

@@ -54,14 +54,16 @@ constexpr ConnectionlessCommand CONNECTIONLESS_COMMANDS[] = {
 void ConnectionlessPacket(const netAddr_t& from, msg_t& msg) {
     MSG_StartReadingBytes(msg, sizeof(OOB_MARKER));
     const std::string_view line = MSG_ReadLine(msg);
-    Com_DevPrint("CL packet %s: %s\n", NET_AddressToTextWithPort(from), line);
+    Com_DevPrint("CL packet %s: %s\n", NET_AddressToTextWithPort(from), Com_EscapeControls(line));
     Cmd_Tokenize(line);
 
     const std::string_view word = Cmd_Arg(0);
-    if (const auto* command = FindNamed(CONNECTIONLESS_COMMANDS, word)) return command->handle(from, msg);
     // A master's binary list follows its word without a blank.
     if (word.starts_with("getserversResponse")) return CL_ServersResponse(from, msg, false);
     if (word.starts_with("getserversExtResponse")) return CL_ServersResponse(from, msg, true);
+    // The rest is text for the console, the log and the menus: a server's message, its settings and its players.
+    CL_BlankServerControls(AsMutableText(msg.unread()));
+    if (const auto* command = FindNamed(CONNECTIONLESS_COMMANDS, word)) return command->handle(from, msg);
     Com_DevPrint("Unknown connectionless packet command.\n");
 }
 

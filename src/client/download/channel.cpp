@@ -1,5 +1,7 @@
 #include "client/download/channel.h"
 
+#include "base/fixed_string.h"
+#include "base/limits.h"
 #include "client/connection/connection.h"
 #include "client/connection/reliable.h"
 #include "client/demo/recording.h"
@@ -23,7 +25,10 @@ constexpr int FINAL_PACKETS = 2;
 void ReadFileSize(msg_t& msg, uint16_t block) {
     if (block != 0 || clConn.downloadBlock > SERVER_WINDOW) return;
     clConn.downloadSize = MSG_Read32(msg);
-    if (clConn.downloadSize < 0) Com_RaiseError(ERR_DROP, "%s", MSG_ReadString(msg));
+    if (clConn.downloadSize >= 0) return;
+    FixedString<MAX_STRING_CHARS> reason(MSG_ReadString(msg));
+    CL_BlankServerControls(reason.buffer().first(reason.length()));
+    Com_RaiseError(ERR_DROP, "%s", reason);
 }
 
 Bytes ReadChunk(msg_t& msg, MutableBytes buffer) {

@@ -85,7 +85,7 @@ bool Com_DL_HeaderCallback(dlTransfer_t& download, std::string_view line) {
     if (!proposed) return true;
     std::string_view name = *proposed;
     if (!Com_DL_NameIsSafe(name) || !FS_TrimSuffix(name, ARCHIVE_SUFFIX) || name.empty()) {
-        Com_Print("^1Com_DL_HeaderCallback: bad file name '%s'\n", *proposed);
+        Com_Print("^1Com_DL_HeaderCallback: bad file name '%s'\n", Com_EscapeControls(*proposed));
         return false;
     }
     download.name = name;

@@ -28,7 +28,9 @@ int32_t PoolSizeWith(std::string_view text) { return cl.gameState.used + static_
 
 void AppendConfigstring(int32_t index, std::string_view text) {
     gamestatePool_t& pool = cl.gameState;
-    Zx_strncpyz(std::span(pool.chars).subspan(pool.used), text);
+    const std::span<char> room = std::span(pool.chars).subspan(pool.used);
+    const auto length = static_cast<std::size_t>(Zx_strncpyz(room, text));
+    CL_BlankServerControls(room.first(length));  // The modules print and show these.
     pool.offsets[index] = std::exchange(pool.used, PoolSizeWith(text));
 }
 

@@ -1,6 +1,9 @@
 #include "client/parse/message.h"
 
+#include <algorithm>
+
 #include "base/number.h"
+#include "base/text.h"
 #include "client/cgame/module.h"
 #include "client/connection/connection.h"
 #include "client/connection/disconnect.h"
@@ -49,7 +52,7 @@ bool NobodyWillReadCommands() {
 
 /// Returns whether the command was "disconnect".
 bool ObeyDisconnect(std::string_view command) {
-    Cmd_Tokenize(command);
+    CL_TokenizeServerCommand(command);
     if (Cmd_Arg(0) != "disconnect") return false;
     const auto message = Cmd_ArgCount() > 1 ? Formatted<MAX_STRING_CHARS>("Server disconnected: %s", Cmd_Arg(1))
                                             : FixedString<MAX_STRING_CHARS>("Server disconnected.");
@@ -62,7 +65,7 @@ void ParseServerCommand(msg_t& msg) {
     const int32_t number = MSG_Read32(msg);
     const std::string_view text = MSG_ReadString(msg);
     if (clVars.showNet->integer >= SHOWNET_DETAILS) {
-        Com_Print(" %3i(%3i) %s\n", number, clConn.serverCommandSequence, text);
+        Com_Print(" %3i(%3i) %s\n", number, clConn.serverCommandSequence, Com_EscapeControls(text));
     }
     if (number <= clConn.serverCommandSequence) return;
 
@@ -105,6 +108,13 @@ void CL_ParseServerMessage(msg_t& msg) {
 
 void CL_RequireWithinMessage(const msg_t& msg) {
     if (msg.readPastEnd()) Com_RaiseError(ERR_DROP, "CL_ParseServerMessage: read past end of server message");
+}
+
+void CL_BlankServerControls(std::span<char> text) { std::ranges::replace_if(text, IsControlInsideLines, ' '); }
+
+void CL_TokenizeServerCommand(std::string_view command) {
+    Cmd_Tokenize(command);
+    Cmd_BlankArgChars(0, [](char c) { return IsControlInsideLines(c); });
 }
 
 bool CL_IsPakSignature(Bytes start) {

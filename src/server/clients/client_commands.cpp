@@ -62,13 +62,9 @@ bool IsFlooding(svClient_t& client) {
 
 void PassToGame(svClient_t& client) {
     if (svLevel.runState != SVRS_GAME || client.state < CS_PRIMED) return;
-    if (IsFlooding(client))
-        return Com_DevPrint("client text ignored for %s: %s\n", client.name, Com_EscapeControls(Cmd_Arg(0)));
-    // The words may be printed and passed on, as chat is, where a line break would start a line that the player wrote
-    // and a terminal would take other control characters for commands. A module may also paste them into a console
-    // command, as for a vote, where a ';' would start another.
-    const bool isGuarded = SV_GameNeedsGuardedInput();
-    Cmd_BlankArgChars([&](char c) { return IsControlCharacter(c) || (isGuarded && c == ';'); });
+    if (IsFlooding(client)) return Com_DevPrint("client text ignored for %s: %s\n", client.name, Cmd_Arg(0));
+    // A module may paste the words into a console command, as for a vote, where a ';' would start another.
+    if (SV_GameNeedsGuardedInput()) Cmd_BlankArgChars(1, [](char c) { return c == ';'; });
     SV_CallGame(GAMEVM_CLIENT_COMMAND, SV_ClientNumber(client));
 }
 
@@ -77,6 +73,10 @@ void PassToGame(svClient_t& client) {
 bool SV_RunClientCommand(svClient_t& client, std::string_view text) {
     if (!client.isConnected()) return true;
     Cmd_Tokenize(text);
+    // Every word may be printed, kept or passed on: a download's name is logged, a module may answer with its
+    // command's name, and chat goes to the other players. A line break there would start a line that the player wrote,
+    // and a terminal would take other control characters for commands of its own.
+    Cmd_BlankArgChars(0, [](char c) { return IsControlCharacter(c); });
     const EngineCommand* command = FindEngineCommand(Cmd_Arg(0));
     if (command && command->mayRunNow && !command->mayRunNow(client)) return false;
     (command ? command->run : PassToGame)(client);

@@ -43,8 +43,7 @@ DownloadRefusal DisabledRefusal(std::string_view path) {
 
 std::optional<DownloadRefusal> CheckRequest(int32_t number, std::string_view path) {
     if (!IsReferencedArchive(path)) {
-        Com_Print("clientDownload: %d : \"%s\" is not referenced and cannot be downloaded.\n", number,
-                  Com_EscapeControls(path));
+        Com_Print("clientDownload: %d : \"%s\" is not referenced and cannot be downloaded.\n", number, path);
         return Refusal("File \"%s\" is not referenced and cannot be downloaded.", path);
     }
     const bool isExpansion = FS_IsNumberedPak(Com_PathStripExt(path), EXPANSION_GAME, EXPANSION_GAME_PAKS);
