@@ -25,7 +25,7 @@ int32_t messageTime = 0;
 /// A range that holds a pending message. While the console window holds a line, the keys wait their turn in the
 /// queue.
 std::optional<MessageRange> ReadyMessages() {
-    const std::span<const MessageRange> ranges = ConsoleInput_HoldsKeys() ? std::span(ALL_BUT_KEYS) : ALL_MESSAGES;
+    const auto ranges = ConsoleInput_HoldsKeys() ? std::span<const MessageRange>(ALL_BUT_KEYS) : ALL_MESSAGES;
     for (const MessageRange& range : ranges) {
         MSG message;
         if (PeekMessageA(&message, nullptr, range.first, range.last, PM_NOREMOVE)) return range;
