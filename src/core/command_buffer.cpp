@@ -13,6 +13,7 @@ struct cmdBuffer_t {
     std::array<char, 65536> data;
     std::size_t cursize = 0;
     int wait = 0;
+    std::size_t consoleEnd = 0;  // Where the system console's text ends in what is pending; 0 once all of it ran.
 
     std::string_view pending() const { return {data.data(), cursize}; }
 };
@@ -52,20 +53,34 @@ private:
 /// Drops a line, the character that ended it and the empty lines after it.
 void RemoveLine(std::size_t length) {
     const std::string_view rest = Com_SkipOverSet(TextFrom(buffer.pending(), length + 1), "\n\r;");
+    buffer.consoleEnd -= std::min(buffer.consoleEnd, buffer.cursize - rest.size());
     std::ranges::copy(rest, buffer.data.begin());
     buffer.cursize = rest.size();
 }
 
+/// Text is refused when it would leave no byte free.
+bool Fits(std::size_t length) { return buffer.cursize + length < buffer.data.size(); }
+
 }  // namespace
 
-void Cbuf_Reset() { buffer.cursize = 0; }
+void Cbuf_Reset() { buffer.cursize = buffer.consoleEnd = 0; }
 bool Cbuf_IsEmpty() { return buffer.cursize == 0; }
 
 void Cbuf_AddText(std::string_view text) {
     text = TerminatedText(text);
-    if (buffer.cursize + text.size() >= buffer.data.size()) return Com_Print("Cbuf_AddText: overflow\n");
+    if (!Fits(text.size())) return Com_Print("Cbuf_AddText: overflow\n");
     buffer.cursize += text.copy(&buffer.data[buffer.cursize], text.size());
 }
+
+void Cbuf_AddConsoleText(std::string_view text) {
+    text = TerminatedText(text);
+    if (!Fits(text.size() + 1)) return Com_Print("Cbuf_AddText: overflow\n");
+    Cbuf_AddText(text);
+    Cbuf_AddText("\n");
+    buffer.consoleEnd = buffer.cursize;
+}
+
+bool Cbuf_TakesConsoleText(std::size_t length) { return buffer.consoleEnd == 0 && Fits(length + 1); }
 
 void Cbuf_InsertText(std::string_view text) {
     text = TerminatedText(text);
@@ -73,6 +88,7 @@ void Cbuf_InsertText(std::string_view text) {
     if (newSize > buffer.data.size()) return Com_Print("Cbuf_InsertText overflowed\n");
     std::ranges::copy_backward(buffer.pending(), buffer.data.begin() + newSize);
     buffer.data[text.copy(buffer.data.data(), text.size())] = '\n';
+    if (buffer.consoleEnd > 0) buffer.consoleEnd += newSize - buffer.cursize;
     buffer.cursize = newSize;
 }
 

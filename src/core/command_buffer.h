@@ -13,6 +13,13 @@ bool Cbuf_IsEmpty();
 /// Appends the text as it is. Text that does not fit is dropped whole, with a message, here and below.
 void Cbuf_AddText(std::string_view text);
 
+/// Appends what the system console sent and a line break, whole or not at all.
+void Cbuf_AddConsoleText(std::string_view text);
+
+/// True when all that `Cbuf_AddConsoleText` appended has left the buffer to run, and `length` more characters from the
+/// console would fit.
+bool Cbuf_TakesConsoleText(std::size_t length);
+
 /// Puts the text and a line break ahead of what is pending.
 void Cbuf_InsertText(std::string_view text);
 

@@ -9,41 +9,44 @@
 
 namespace {
 
-/// Room for several long lines, so that what a console hands over between two frames fits.
-using SubmittedText = FixedString<8 * MAX_EDIT_LINE>;
+using SubmittedText = FixedString<MAX_SUBMITTED_TEXT + 1>;
 
 SubmittedText submittedLines;
+bool lineHeld = false;  // The last line submitted found no room, and its console keeps it.
 
 /// The console runs a line the same with or without the slashes that keep it from going out as chat.
 std::string_view CommandIn(std::string_view line) { return Com_SkipOverSet(line, "\\/"); }
 
-bool HasRoomFor(std::string_view command) {
-    return submittedLines.length() + command.size() + 1 <= SubmittedText::capacity();
-}
-
-void Queue(std::string_view command) {
+/// False when the line does not fit beside those not yet taken.
+bool Queue(std::string_view command) {
+    lineHeld = submittedLines.length() + command.size() + 1 > SubmittedText::capacity();
+    if (lineHeld) return false;
     submittedLines += command;
     submittedLines += '\n';
+    return true;
+}
+
+/// True when the line is too long to run, which the user is told.
+bool Refuses(std::string_view line) {
+    lineHeld = false;
+    if (line.size() <= MAX_CONSOLE_LINE) return false;
+    Com_RefuseConsoleLine();
+    return true;
 }
 
 }  // namespace
 
 bool Com_SubmitConsoleLine(editLine_t& line) {
-    const std::string_view command = CommandIn(line.buffer);
-    if (!HasRoomFor(command)) return false;
-    Queue(command);
-    CmdHistory_Add(line);
-    Sys_ConsolePrint(Formatted<MAX_PRINT_CHARS>("]%s\n", line.buffer));
+    if (!Refuses(line.buffer)) {
+        if (!Queue(CommandIn(line.buffer))) return false;
+        CmdHistory_Add(line);
+        Sys_ConsolePrint(Formatted<MAX_PRINT_CHARS>("]%s\n", line.buffer));
+    }
     EditLine_Clear(line);
     return true;
 }
 
-bool Com_SubmitPipedLine(std::string_view line) {
-    const std::string_view command = CommandIn(line);
-    if (!HasRoomFor(command)) return false;
-    Queue(command);
-    return true;
-}
+bool Com_SubmitPipedLine(std::string_view line) { return Refuses(line) || Queue(CommandIn(line)); }
 
 void Com_RefuseConsoleLine() {
     Com_Print("Console line not run: it is longer than %i characters.\n", MAX_CONSOLE_LINE);
@@ -55,3 +58,5 @@ std::optional<std::string_view> Com_TakeSubmittedLines() {
     taken = std::exchange(submittedLines, {});
     return taken;
 }
+
+bool Com_ConsoleLinesWait() { return lineHeld || !submittedLines.empty(); }

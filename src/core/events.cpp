@@ -3,6 +3,7 @@
 #include "base/ring.h"
 #include "base/text.h"
 #include "core/command_buffer.h"
+#include "core/console_line.h"
 #include "core/error.h"
 #include "core/journal.h"
 #include "core/zone.h"
@@ -19,14 +20,29 @@ Ring<queuedEvent_t, 128> systemEvents;
 Ring<queuedEvent_t, 256> pushedEvents;
 bool warnedOfPushOverflow = false;
 
+/// Console events in either ring.
+int consoleEventsQueued = 0;
+
+void Forget(const queuedEvent_t& event) {
+    if (event.type == SE_CONSOLE) consoleEventsQueued = std::max(consoleEventsQueued - 1, 0);
+}
+
 void Discard(const queuedEvent_t& event) {
+    Forget(event);
     if (event.data) Z_Free(event.data);
 }
+
+/// The console is read again only once all that it gave before has run, and when the most that it gives at once is
+/// sure to fit. Until then its input waits where it is, in the pipe, the terminal or the window, so that no line of
+/// a long input is lost and each frame works off only a part of it.
+bool ConsoleMayBeRead() { return consoleEventsQueued == 0 && Cbuf_TakesConsoleText(MAX_SUBMITTED_TEXT); }
 
 queuedEvent_t Com_NextSystemEvent() {
     if (systemEvents.empty()) {
         Sys_PumpMessages();
-        if (const auto line = Sys_TakeConsoleLine()) Com_QueueConsoleText(*line);
+        if (ConsoleMayBeRead()) {
+            if (const auto line = Sys_TakeConsoleLine()) Com_QueueConsoleText(*line);
+        }
     }
     return systemEvents.empty() ? queuedEvent_t{.time = Sys_ElapsedMsec()} : systemEvents.pop();
 }
@@ -49,6 +65,7 @@ void Com_PushEvent(const queuedEvent_t& event) {
 }
 
 void Deliver(const queuedEvent_t& event) {
+    Forget(event);
     const ZonePtr<char> data(static_cast<char*>(event.data));
     switch (event.type) {
         case SE_NONE: return eventHooks.deliverLoopbackPackets();
@@ -56,7 +73,7 @@ void Deliver(const queuedEvent_t& event) {
         case SE_CHAR: return eventHooks.character(event.value);
         case SE_MOUSE: return eventHooks.mouse(event.value, event.value2, event.time);
         case SE_JOYSTICK_AXIS: return eventHooks.joystick(event.value, event.value2, event.time);
-        case SE_CONSOLE: Cbuf_AddText(data.get()); return Cbuf_AddText("\n");
+        case SE_CONSOLE: return Cbuf_AddConsoleText(data.get());
     }
     Com_RaiseError(ERR_FATAL, "Com_EventLoop: bad event type %i", event.type);
 }
@@ -66,6 +83,7 @@ void Deliver(const queuedEvent_t& event) {
 void Com_InitEvents() {
     systemEvents.clear();
     pushedEvents.clear();
+    consoleEventsQueued = 0;
 }
 
 void Sys_QueEvent(int32_t time, eventKind_t type, int value, int value2, int dataLength, void* data) {
@@ -87,6 +105,7 @@ void Com_QueueConsoleText(std::string_view text) {
     const std::span<char> copy = Z_NewArray<char>(std::ssize(text) + 1);
     Zx_strncpyz(copy, text);
     Sys_QueEvent(0, SE_CONSOLE, 0, 0, static_cast<int>(copy.size()), copy.data());
+    ++consoleEventsQueued;
 }
 
 int32_t Com_EventClock() {

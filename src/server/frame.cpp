@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/command_buffer.h"
+#include "core/console_line.h"
 #include "core/cvar.h"
 #include "core/engine_state.h"
 #include "core/journal.h"
@@ -37,9 +38,10 @@ bool RaiseRateLimit(const cvar_t& limit) {
     return true;
 }
 
-/// Without a map only input or a packet brings work, unless a script is waiting or the input comes from a journal.
+/// Without a map only input or a packet brings work, unless a script or a console line is waiting or the input comes
+/// from a journal.
 void SleepUntilNeeded() {
-    if (Cbuf_IsEmpty() && Com_JournalMode() != JOURNAL_REPLAY) Sys_SleepMsec(-1);
+    if (Cbuf_IsEmpty() && !Com_ConsoleLinesWait() && Com_JournalMode() != JOURNAL_REPLAY) Sys_SleepMsec(-1);
 }
 
 /// The local player can pause the game only while nobody else is in it.

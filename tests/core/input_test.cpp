@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/command.h"
+#include "core/command_buffer.h"
 #include "core/completion.h"
+#include "core/console_line.h"
 #include "core/cvar.h"
 #include "core/events.h"
 #include "core/history.h"
@@ -63,6 +65,39 @@ TEST_F(InputTest, FullRingsDropTheOldest) {
     }
     Com_EventLoop();
     EXPECT_THAT(TakeOutput(), StartsWith("WARNING: Com_PushEvent overflow\nkey 3,key 4,"));
+}
+
+TEST_F(InputTest, TheConsoleIsReadAgainOnlyOnceWhatItGaveHasRun) {
+    ASSERT_TRUE(Com_SubmitPipedLine("echo one"));
+    Com_EventClock();
+    Com_EventClock();
+    ASSERT_TRUE(Com_SubmitPipedLine("echo two"));
+    Com_EventLoop();
+    EXPECT_TRUE(Com_ConsoleLinesWait());
+    EXPECT_EQ(RunConsole(""), "one\n");
+    Com_EventLoop();
+    EXPECT_EQ(RunConsole(""), "two\n");
+    EXPECT_FALSE(Com_ConsoleLinesWait());
+}
+
+TEST_F(InputTest, ConsoleLinesWaitForRoomInsteadOfBeingDropped) {
+    RunConsole("wait");
+    Cbuf_AddText(std::string(62000, ' '));  // Waits behind the wait, and leaves less room than eight long lines need.
+    const std::string line = "echo " + std::string(505, 'x');
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Com_SubmitPipedLine(line));
+    EXPECT_FALSE(Com_SubmitPipedLine("echo ninth"));
+    EXPECT_TRUE(Com_ConsoleLinesWait());
+    for (int run = 0; run < 2; ++run) {
+        Com_EventLoop();
+        EXPECT_EQ(RunConsole(""), "");
+    }
+    Com_EventLoop();
+    EXPECT_TRUE(Com_SubmitPipedLine("echo ninth"));
+    std::string printed;
+    for (int i = 0; i < 8; ++i) printed += std::string(505, 'x') + "\n";
+    EXPECT_EQ(RunConsole(""), printed);
+    Com_EventLoop();
+    EXPECT_EQ(RunConsole(""), "ninth\n");
 }
 
 TEST_F(InputTest, Completion) {

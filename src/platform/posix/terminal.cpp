@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,18 +48,17 @@ std::string_view Read(std::span<char> room) {
 void ReadPipedText() {
     if (Contains(pipedText, '\n') || input == NO_INPUT || !InputIsReady(0)) return;
     const std::span<char> room = pipedText.buffer().subspan(pipedText.length());
-    const std::size_t count = Read(room.first(room.size() - 1)).size();
-    room[count] = '\0';
+    const std::span<char> read = room.first(Read(room.first(room.size() - 1)).size());
+    // The text would end at a NUL. A terminal drops that key and keeps what follows, and so does the pipe.
+    room[std::remove(read.begin(), read.end(), '\0') - read.begin()] = '\0';
     if (input == NO_INPUT && (refusingPipedLine || !pipedText.empty())) pipedText += '\n';
 }
 
 /// False when the line must wait for the console's next turn.
 bool SubmitPipedLine(std::string_view line) {
-    if (std::exchange(refusingPipedLine, false) || line.size() > MAX_CONSOLE_LINE) {
-        Com_RefuseConsoleLine();
-        return true;
-    }
-    return Com_SubmitPipedLine(line);
+    if (!std::exchange(refusingPipedLine, false)) return Com_SubmitPipedLine(line);
+    Com_RefuseConsoleLine();
+    return true;
 }
 
 /// Hands over the finished lines that the console takes now, and returns the rest.
@@ -80,12 +80,16 @@ std::optional<std::string_view> TakePipedLines() {
     return Com_TakeSubmittedLines();
 }
 
+/// Reads as much as the console takes at once, and no more once a line must wait: the rest stays in the terminal.
 std::optional<std::string_view> TakeTypedLines() {
-    if (TerminalLine_HoldsKeys()) {
-        TerminalLine_TypeHeldKeys();
-    } else if (input != NO_INPUT && InputIsReady(0)) {
+    if (TerminalLine_HoldsKeys()) TerminalLine_TypeHeldKeys();
+    for (std::size_t count = 0;
+         count < MAX_SUBMITTED_TEXT && !TerminalLine_HoldsKeys() && input != NO_INPUT && InputIsReady(0);) {
         std::array<char, TerminalKeyReader::MAX_READ> bytes;
-        if (const std::string_view typed = Read(bytes); !typed.empty()) TerminalLine_Type(typed);
+        const std::string_view typed = Read(bytes);
+        if (typed.empty()) break;
+        TerminalLine_Type(typed);
+        count += typed.size();
     }
     return Com_TakeSubmittedLines();
 }

@@ -24,7 +24,7 @@ constexpr std::string_view PROMPT = "]";
 constexpr int ASSUMED_COLUMNS = 80;
 
 editLine_t line;
-bool lineCut = false;  // A typed character found no room: the line no longer says what the user meant.
+bool lineCut = false;  // A typed character found no room, and the line has stayed at the limit since.
 TerminalKeyReader keys;
 FixedString<MAX_PRINT_CHARS> heldOutput;
 
@@ -125,6 +125,8 @@ bool Apply(TerminalKey key) {
             Write(CLEAR_SCREEN);
             break;
     }
+    // Once edited below the limit, the line says what the user means, as it shows.
+    lineCut &= line.length() >= MAX_TYPED_LENGTH;
     return true;
 }
 

@@ -12,6 +12,8 @@ namespace {
 constexpr WPARAM CONTROL_L = 12;
 
 WNDPROC editProc = nullptr;
+HWND inputField = nullptr;
+bool lineHeld = false;  // The field's line found no room: it waits in the field, and the keys after it in the queue.
 
 bool ControlIsHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
@@ -30,13 +32,8 @@ void EditLineIn(HWND field, Change change) {
     SendMessageA(field, EM_SETSEL, line.cursor, line.cursor);
 }
 
-/// The field holds one character more than an edit line, so that a line that its limit cut short is refused.
 void SubmitLineIn(HWND field) {
-    if (GetWindowTextLengthA(field) >= MAX_EDIT_LINE) {
-        SetWindowTextA(field, "");
-        return Com_RefuseConsoleLine();
-    }
-    EditLineIn(field, Com_SubmitConsoleLine);
+    EditLineIn(field, [](editLine_t& line) { lineHeld = !Com_SubmitConsoleLine(line); });
 }
 
 bool HandleCharacter(HWND field, WPARAM character) {
@@ -59,6 +56,10 @@ bool HandleKey(HWND field, WPARAM key) {
 }
 
 LRESULT InputProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        inputField = nullptr;
+        lineHeld = false;
+    }
     if (message == WM_MOUSEWHEEL) {
         ConsoleOutput_Scroll(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA, ControlIsHeld());
         return 0;
@@ -71,9 +72,17 @@ LRESULT InputProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ConsoleInput_Attach(HWND field) {
+    inputField = field;
     const WNDPROC ownProc = GuardedWindowProc<InputProc>;
     editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownProc)));
-    SendMessageA(field, EM_SETLIMITTEXT, MAX_EDIT_LINE, 0);
+    // One character more than a console line runs, so that a line that the field cut short is refused.
+    SendMessageA(field, EM_SETLIMITTEXT, MAX_CONSOLE_LINE + 1, 0);
 }
 
-std::optional<std::string_view> Sys_TakeConsoleLine() { return Com_TakeSubmittedLines(); }
+bool ConsoleInput_HoldsKeys() { return lineHeld; }
+
+std::optional<std::string_view> Sys_TakeConsoleLine() {
+    const std::optional<std::string_view> lines = Com_TakeSubmittedLines();
+    if (lineHeld) SubmitLineIn(inputField);  // It finds room now, and goes with the next lines.
+    return lines;
+}

@@ -5,3 +5,6 @@
 
 /// Takes over a single-line edit control.
 void ConsoleInput_Attach(HWND field);
+
+/// True while a finished line waits in the field for room: the keys typed after it must stay in the message queue.
+bool ConsoleInput_HoldsKeys();

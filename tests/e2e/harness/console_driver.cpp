@@ -1,6 +1,7 @@
 // Works the console window whose title is the argument, as a user would. It reads one request a line:
-//   type TEXT | key VIRTUAL-KEY | read CONTROL | click BUTTON | visible | close
-// and answers each with a line that holds a length, followed by that many bytes.
+//   type TEXT | burst TEXT | key VIRTUAL-KEY | read CONTROL | click BUTTON | visible | close
+// and answers each with a line that holds a length, followed by that many bytes. A burst is typed while the window's
+// thread is stopped, so that it finds all of the text queued at once.
 
 #include <fcntl.h>
 #include <io.h>
@@ -26,6 +27,18 @@ std::string TextOf(HWND control) {
     return text;
 }
 
+void Type(HWND input, const std::string& text) {
+    for (const unsigned char character : text) PostMessageA(input, WM_CHAR, character, 0);
+}
+
+void TypeAtOnce(HWND input, const std::string& text) {
+    const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(input, nullptr));
+    SuspendThread(thread);
+    Type(input, text);
+    ResumeThread(thread);
+    CloseHandle(thread);
+}
+
 std::string Serve(HWND console, const std::string& verb, const std::string& argument) {
     const HWND input = GetDlgItem(console, INPUT_FIELD);
     if (verb == "read") return TextOf(GetDlgItem(console, std::stoi(argument)));
@@ -33,9 +46,8 @@ std::string Serve(HWND console, const std::string& verb, const std::string& argu
     if (verb == "click") Send(GetDlgItem(GetDlgItem(console, STATUS_BAR), std::stoi(argument)), BM_CLICK);
     if (verb == "close") PostMessageA(console, WM_CLOSE, 0, 0);
     if (verb == "key") Send(input, WM_KEYDOWN, std::stoi(argument));
-    if (verb == "type") {
-        for (const unsigned char character : argument) PostMessageA(input, WM_CHAR, character, 0);
-    }
+    if (verb == "type") Type(input, argument);
+    if (verb == "burst") TypeAtOnce(input, argument);
     return "";
 }
 

@@ -62,9 +62,9 @@ class ConsoleWindow:
         self.driver.stdin.flush()
         return self.driver.stdout.read(int(self.driver.stdout.readline())).decode("latin-1")
 
-    def type(self, text):
-        """Types into the input field; "\\r" is Enter."""
-        self.ask(f"type {text}")
+    def type(self, text, at_once=False):
+        """Types into the input field; "\\r" is Enter. What is typed `at_once` is all queued before the engine reads any."""
+        self.ask(f"{'burst' if at_once else 'type'} {text}")
 
     def control_text(self, identifier):
         return self.ask(f"read {identifier}")

@@ -7,6 +7,8 @@ import re
 import select
 import signal
 import termios
+import threading
+import time
 
 import pytest
 
@@ -17,6 +19,26 @@ from peer.channel import MARKER, udp_socket
 LFLAG = 3  # In what termios.tcgetattr returns.
 UP, DOWN, HOME = "\x1b[A", "\x1b[B", "\x1b[H"
 REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
+BACKSPACE = "\x7f"
+ANSWER_SECONDS = 2  # Far longer than a frame that works off a part of a long input takes.
+
+
+def numbered_echoes(count, ending="\n"):
+    return "".join(f"echo L{n:05d}{ending}" for n in range(count))
+
+
+def echoed_numbers(engine):
+    return [int(number) for number in re.findall(r"(?m)^L(\d{5})$", engine.output())]
+
+
+def in_background(write, data):
+    """Writes all of the data as the engine reads it, which may take longer than the pipe or terminal holds."""
+    def write_all():
+        view = memoryview(data)
+        while view:
+            view = view[write(view):]
+
+    threading.Thread(target=write_all, daemon=True).start()
 
 
 def edits_its_own_line(tty):
@@ -83,10 +105,23 @@ def test_every_line_finished_in_one_read_runs_whole_or_not_at_all(start):
     engine.expect(whole_line("recalled"))
     assert len(re.findall(whole_line("C" * 495), engine.output())) == 13
 
-    # The edit line takes 510 typed characters: it would run a longer line cut short.
+    # The edit line takes 510 typed characters: it would run a longer line cut short, but runs what it shows once
+    # edited back under the limit.
     tty.type("echo " + "D" * 506 + "\r" + "echo " + "E" * 505 + "\r")
     engine.expect(REFUSAL + r"(?:.*\n)*?" + whole_line("E" * 505))
     assert "DDD" not in engine.output()
+    tty.type("echo " + "F" * 506 + BACKSPACE * 100 + "\r")
+    engine.expect(whole_line("F" * 405))
+
+
+def test_a_long_paste_runs_every_line_in_order(start):
+    tty = Terminal()
+    engine = start(tty=tty)
+    count = 6000  # 72 KB, more than the command buffer holds.
+    in_background(lambda data: os.write(tty.master, data), numbered_echoes(count, "\r").encode())
+    engine.expect(whole_line(f"L{count - 1:05d}"))
+    assert echoed_numbers(engine) == list(range(count))
+    assert "overflow" not in engine.output()
 
 
 def test_a_lone_escape_leaves_the_next_key_alone(start):
@@ -116,6 +151,37 @@ def test_piped_lines_run_as_typed_ones(start):
         engine.expect(whole_line(f"{n} " + "I" * 290))
     engine.expect(whole_line("last"))
     assert "FFF" not in engine.output() and "GGG" not in engine.output()
+
+    # A terminal drops a NUL and keeps what follows: so does a pipe.
+    engine.process.stdin.write(b"echo N-ONE\0junk\necho N-TWO\n")
+    engine.process.stdin.flush()
+    engine.expect(whole_line("N-ONEjunk") + whole_line("N-TWO"))
+
+
+def test_a_long_pipe_runs_every_line_in_order_while_the_server_serves(start):
+    engine = start("map yard", "echo serving")
+    engine.expect("serving\n")
+    # While the first line waits, the rest stays in the pipe: more than the command buffer holds, and a quit at its end.
+    count = 8000
+    text = "echo first; wait 100\n" + numbered_echoes(count) + "quit\n"
+    in_background(lambda data: os.write(engine.process.stdin.fileno(), data), text.encode())
+    engine.expect("first\n")
+
+    deadline = time.monotonic() + PATIENCE
+    for query in range(1000):
+        # The server answers each address only so often.
+        with udp_socket(f"127.0.0.{2 + query % 250}") as peer:
+            peer.settimeout(ANSWER_SECONDS)
+            peer.sendto(MARKER + b"getinfo", ("127.0.0.1", engine.port))
+            try:
+                assert peer.recv(2048).startswith(MARKER + b"infoResponse")
+            except TimeoutError:
+                assert f"L{count - 1:05d}\n" in engine.output(), "a frame took too long while the input waited"
+        if engine.process.poll() is not None or time.monotonic() > deadline:
+            break
+        time.sleep(0.15)
+    assert engine.process.wait(PATIENCE) == 0
+    assert echoed_numbers(engine) == list(range(count))
 
 
 def test_the_history_outlives_the_process(start):

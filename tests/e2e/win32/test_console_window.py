@@ -31,11 +31,19 @@ def test_every_line_runs_whole_or_not_at_all(start):
     engine.expect(whole_line("A" * 395))
     engine.expect(whole_line("B" * 150) + "TAIL-RAN\n")
 
-    # The field takes 512 characters, one more than the edit line that it becomes.
+    # The field takes 511 characters, one more than a console line runs.
     engine.send("echo " + "C" * 507)
     engine.send("echo " + "D" * 506)
-    engine.expect(REFUSAL + r"(?:.*\n)*?" + whole_line("D" * 506))
-    assert "CCC" not in engine.output()
+    engine.send("echo " + "E" * 505)
+    engine.expect(REFUSAL + REFUSAL + r"(?:.*\n)*?" + whole_line("E" * 505))
+    assert "CCC" not in engine.output() and "DDD" not in engine.output()
+    assert engine.window.control_text(INPUT) == ""
+
+    # More than the console hands over at once: the keys after the line that must wait are held with it.
+    lines = [f"echo {n}" + "F" * 504 for n in range(8)] + ["echo X1", "echo X2"]
+    engine.window.type("".join(line + "\r" for line in lines), at_once=True)
+    for line in lines:
+        engine.expect(whole_line(line.removeprefix("echo ")))
     assert engine.window.control_text(INPUT) == ""
 
 
