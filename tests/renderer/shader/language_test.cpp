@@ -6,6 +6,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::Field;
 using testing::FieldsAre;
 
 const std::string STAGE = ";{;map a;}";
@@ -92,7 +93,7 @@ TEST_F(ShaderLanguageTest, GeneratorsKeepTheirArguments) {
     EXPECT_EQ(TakeOutput(), "");
 }
 
-TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
+TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndThoseBeyondFourAreLeftOutWithAWarning) {
     const auto mods =
         BuildStage("tcMod scroll 1;tcMod scale 2 3 surplus;tcMod \"transform 1 2 3 4 5 6\";tcMod turb 1 2 3 4")
             .bundle[0]
@@ -107,8 +108,17 @@ TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
     EXPECT_EQ(two.stages[0].bundle[0].texMods[0].rotateSpeed, 30);
     EXPECT_EQ(two.stages[1].bundle[0].texMods[0].wave.func, WAVE_SQUARE);
 
-    EXPECT_EQ(ErrorFrom([&] { BuildStage("tcMod;tcMod;tcMod;tcMod;tcMod"); }),
-              DropError("ERROR: too many tcMod stages in shader 's3'"));
+    TakeOutput();
+    const shaderStage_t& crowded = BuildStage(
+        "tcMod scroll 1 2;tcMod scale 3 4;tcMod rotate 5;tcMod turb 6 7 8 9;tcMod rotate 90 blendFunc add;tcMod;"
+        "rgbGen vertex");
+    EXPECT_THAT(crowded.bundle[0].texMods, ElementsAre(Field(&texCoordMod_t::kind, TEXMOD_SCROLL),
+                                                       Field(&texCoordMod_t::kind, TEXMOD_SCALE),
+                                                       Field(&texCoordMod_t::rotateSpeed, 5),
+                                                       Field(&texCoordMod_t::kind, TEXMOD_TURB)));
+    EXPECT_EQ(std::pair(crowded.rgbGen, crowded.blend()), std::pair(RGBGEN_VERTEX, glStateBits{0}));
+    EXPECT_EQ(TakeOutput(), "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n"
+                            "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n");
 }
 
 TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {

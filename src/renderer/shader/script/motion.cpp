@@ -1,5 +1,5 @@
 // "deformVertexes" and "tcMod": what moves a surface's vertexes and its texture.
-// A bad one keeps its place in the list, with no kind.
+// A bad one keeps its place in the list, with no kind; one past the list's room is left out.
 #include "renderer/shader/script/parser.h"
 
 namespace {
@@ -125,12 +125,15 @@ void R_ParseDeform(ShaderReader& in) {
 
 void R_ParseTexMod(ShaderReader& in, stageTexture_t& texture) {
     const std::size_t index = texture.texMods.size();
-    if (index == SHADER_TEXMOD_LIMIT)
-        R_RaiseError(ERR_DROP, "ERROR: too many tcMod stages in shader '%s'", in.shader.name);
+    const auto text = TakeRestOfLine(in);
+    if (index == SHADER_TEXMOD_LIMIT) {
+        R_PrintWarning("WARNING: too many tcMod stages in shader '%s' (max is %i)\n", in.shader.name,
+                       SHADER_TEXMOD_LIMIT);
+        return;
+    }
     const std::span<texCoordMod_t> mods = std::span(in.draft.texMods[in.shader.stageCount()]).first(index + 1);
     texture.texMods = mods;
 
-    const auto text = TakeRestOfLine(in);
     ShaderReader line(text, in.extended, in.draft);
     const std::string_view word = line.argument();
     if (const auto* row = FindNamed(TEXMODS, word)) {
