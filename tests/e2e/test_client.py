@@ -3,11 +3,13 @@
 import os
 import re
 import signal
+import struct
+import zipfile
 
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game, screenshot_band
-from harness.engine import wait_until
+from harness.engine import wait_until, whole_line
 from harness.sample import images_of, sample_with_modules
 from peer.channel import MARKER
 from peer.client import Client
@@ -177,6 +179,37 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.run("map yard")
     expect_to_be_seen_moving(engine, engine, 30)
     engine.quit()
+
+
+def damaged_archive(path):
+    """An archive of files that the renderer reads while it starts, each damaged in its own way."""
+    modifiers = "".join(f"tcMod rotate {speed}\n" for speed in range(1, 6))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("scripts/broken.shader",
+                         f"projectionShadow\n{{\n{{\nmap $whiteimage\n{modifiers}}}\n}}\n"
+                         "flareShader\n{\n{\nmap gfx/broken.tga\n}\n}\n")
+        archive.writestr("gfx/broken.tga", b"\0\0\2" + bytes(9) + b"\x40\0\x40\0\x20\0" + bytes(100))
+        archive.writestr("scripts/unreadable.shader", "sun { { map $whiteimage } }\n")
+        listed = archive.getinfo("scripts/unreadable.shader")
+    # The entry's own header names another method than the archive's directory does.
+    with open(path, "r+b") as file:
+        file.seek(listed.header_offset + 8)
+        file.write(struct.pack("<H", 99))
+
+
+def test_a_damaged_archive_in_the_game_folder_leaves_the_client_at_its_menu(start_client, home):
+    damaged_archive(home / "pelvar/broken.pk3")
+    client = start_client()
+    for warning in ("WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                    "LoadTGA: file truncated (gfx/broken.tga)",
+                    "WARNING: Couldn't load scripts/unreadable.shader"):
+        assert re.search(whole_line(re.escape(warning)), client.output()), client.output()[-6000:]
+    assert "ERROR" not in client.output()
+    await_state(client, DISCONNECTED)
+    # The title of the main menu is white on blue.
+    assert sum(min(pixel) > 200 for pixel in screenshot_band(client, 84, 72)) > 200
+    assert client.process.poll() is None
+    client.quit()
 
 
 def test_a_fresh_match_loads_its_map_once(start_client):

@@ -126,7 +126,7 @@ TEST_F(StartupTest, NoFileOfAGameFolderStopsTheStart) {
          "sun\n{\n{\nmap " + longName + "\n}\n}\n"},
         {"scripts/unreadable.shader", "sun { { map $whiteimage } }"},
         {"gfx/flare.tga", PlainTga().substr(0, 30)},
-        {longName.substr(0, MAX_ZXPATH - 1), PlainTga()},
+        {longName.substr(0, MAX_ZXPATH - 1) + ".tga", PlainTga()},
         {"broken.bmp", "BM"},
     };
     engine.FileRead = [](std::string_view path) {
