@@ -9,8 +9,8 @@
 #include "renderer/gl/state_cache.h"
 #include "renderer/image/registry.h"
 #include "renderer/interface.h"
-#include "renderer/shader/registry.h"
 #include "renderer/services.h"
+#include "renderer/shader/registry.h"
 #include "renderer/waveforms.h"
 
 namespace {
@@ -118,12 +118,12 @@ std::vector<std::string> Warnings(std::string_view output) {
 TEST_F(StartupTest, NoFileOfAGameFolderStopsTheStart) {
     // Names beyond what an image may have are cut short where the files are looked for.
     const std::string longName = "textures/" + std::string(60, 'x') + ".tga";
+    const std::string shadowWithFiveModifiers =
+        "projectionShadow\n{\n{\nmap $whiteimage\ntcMod scroll 1 0\ntcMod scale 2 2\ntcMod rotate 3\n"
+        "tcMod turb 0 1 0 1\ntcMod rotate 90 blendFunc add\nrgbGen const ( 0 0 0 )\n}\n}\n";
     fakeEngine.files = {
-        {"scripts/broken.shader",
-         "projectionShadow\n{\n{\nmap $whiteimage\ntcMod scroll 1 0\ntcMod scale 2 2\ntcMod rotate 3\n"
-         "tcMod turb 0 1 0 1\ntcMod rotate 90 blendFunc add\nrgbGen const ( 0 0 0 )\n}\n}\n"
-         "flareShader\n{\n{\nmap gfx/flare.tga\n}\n}\n"
-         "sun\n{\n{\nmap " + longName + "\n}\n}\n"},
+        {"scripts/broken.shader", shadowWithFiveModifiers + "flareShader\n{\n{\nmap gfx/flare.tga\n}\n}\n" +
+                                      "sun\n{\n{\nmap " + longName + "\n}\n}\n"},
         {"scripts/unreadable.shader", "sun { { map $whiteimage } }"},
         {"gfx/flare.tga", PlainTga().substr(0, 30)},
         {longName.substr(0, MAX_ZXPATH - 1) + ".tga", PlainTga()},
@@ -134,14 +134,13 @@ TEST_F(StartupTest, NoFileOfAGameFolderStopsTheStart) {
     };
     const std::string output = Start({{"r_defaultImage", "broken.bmp"}});
     EXPECT_THAT(output, testing::EndsWith("----- finished R_Init -----\n"));
-    EXPECT_THAT(Warnings(output), ElementsAre("^3LoadBMP: header too short (broken.bmp)",
-                                              "^3WARNING: Couldn't load scripts/unreadable.shader",
-                                              "^3WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
-                                              "^3LoadTGA: file truncated (gfx/flare.tga)",
-                                              "^3WARNING: R_FindImageFile could not find 'gfx/flare.tga' in shader "
-                                              "'flareShader'",
-                                              "^3WARNING: R_FindImageFile could not find '" + longName +
-                                                  "' in shader 'sun'"));
+    EXPECT_THAT(
+        Warnings(output),
+        ElementsAre("^3LoadBMP: header too short (broken.bmp)", "^3WARNING: Couldn't load scripts/unreadable.shader",
+                    "^3WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                    "^3LoadTGA: file truncated (gfx/flare.tga)",
+                    "^3WARNING: R_FindImageFile could not find 'gfx/flare.tga' in shader 'flareShader'",
+                    "^3WARNING: R_FindImageFile could not find '" + longName + "' in shader 'sun'"));
 
     const shader_t& shadow = *standardShaders.projectionShadow;
     ASSERT_FALSE(shadow.isDefault);

@@ -112,13 +112,13 @@ TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndThoseBeyondFourAreLeftOutW
     const shaderStage_t& crowded = BuildStage(
         "tcMod scroll 1 2;tcMod scale 3 4;tcMod rotate 5;tcMod turb 6 7 8 9;tcMod rotate 90 blendFunc add;tcMod;"
         "rgbGen vertex");
-    EXPECT_THAT(crowded.bundle[0].texMods, ElementsAre(Field(&texCoordMod_t::kind, TEXMOD_SCROLL),
-                                                       Field(&texCoordMod_t::kind, TEXMOD_SCALE),
-                                                       Field(&texCoordMod_t::rotateSpeed, 5),
-                                                       Field(&texCoordMod_t::kind, TEXMOD_TURB)));
+    EXPECT_THAT(crowded.bundle[0].texMods,
+                ElementsAre(Field(&texCoordMod_t::kind, TEXMOD_SCROLL), Field(&texCoordMod_t::kind, TEXMOD_SCALE),
+                            Field(&texCoordMod_t::rotateSpeed, 5), Field(&texCoordMod_t::kind, TEXMOD_TURB)));
     EXPECT_EQ(std::pair(crowded.rgbGen, crowded.blend()), std::pair(RGBGEN_VERTEX, glStateBits{0}));
-    EXPECT_EQ(TakeOutput(), "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n"
-                            "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n");
+    EXPECT_EQ(TakeOutput(),
+              "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n"
+              "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n");
 }
 
 TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {
