@@ -82,9 +82,9 @@ TEST_F(ShaderLanguageTest, BlendingDecidesTheDefaultsAndTheOrder) {
 
 TEST_F(ShaderLanguageTest, GeneratorsKeepTheirArguments) {
     EXPECT_EQ(BuildStage("alphaGen const 2 rgbGen const ( 1 0.5 -1 )").constantColor, (Rgba{255, 127, 1, 254}));
-    const shaderStage_t& waves = BuildStage("rgbGen wave inverseSawtooth 1 2 3 4 alphaGen wave noise 5 6 7 nan");
-    EXPECT_EQ(waves.rgbWave, (shaderWave_t{1, 2, 3, 4, WAVE_INVERSE_SAWTOOTH}));
-    EXPECT_EQ(waves.alphaWave, (shaderWave_t{5, 6, 7, 0, WAVE_NOISE}));
+    const shaderStage_t& waves = BuildStage("rgbGen wave noise 1 2 3 4 alphaGen wave inverseSawtooth 5 6 7 nan");
+    EXPECT_EQ(waves.rgbWave, (shaderWave_t{1, 2, 3, 4, WAVE_NOISE}));
+    EXPECT_EQ(waves.alphaWave, (shaderWave_t{5, 6, 7, 0, WAVE_INVERSE_SAWTOOTH}));
     EXPECT_EQ(Build("portal { map a alphaGen portal 90 }").portalRange, 90);
     EXPECT_THAT(BuildStage("texGen vector ( 1 2 3 ) ( 4 5 6 )").bundle[0].texGenVectors,
                 ElementsAre(Vec3{1, 2, 3}, Vec3{4, 5, 6}));

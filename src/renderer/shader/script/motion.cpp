@@ -1,5 +1,6 @@
 // "deformVertexes" and "tcMod": what moves a surface's vertexes and its texture.
-// A bad one keeps its place in the list, with no kind; one past the list's room is left out.
+// A bad one (a value missing, or a wave that has no table) keeps its place in the list, with no kind; one past the
+// list's room is left out.
 #include "renderer/shader/script/parser.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool ParseWaveDeform(ShaderReader& in, vertexDeform_t& deform) {
     if (!DeformNumbers(in, {&div})) return false;
     if (div == 0) in.warn("WARNING: illegal div value of 0 in deformVertexes command for shader '%s'\n");
     deform.spread = div == 0 ? SPREAD_FOR_ZERO_DIV : 1 / div;
-    return in.wave(deform.wave);
+    return in.wave(deform.wave) && in.hasTable(deform.wave, "deformVertexes wave");
 }
 
 bool ParseNormalDeform(ShaderReader& in, vertexDeform_t& deform) {
@@ -37,7 +38,8 @@ bool ParseNormalDeform(ShaderReader& in, vertexDeform_t& deform) {
 
 bool ParseMove(ShaderReader& in, vertexDeform_t& deform) {
     Vec3& move = deform.moveVector;
-    return DeformNumbers(in, {&move.x, &move.y, &move.z}) && in.wave(deform.wave);
+    return DeformNumbers(in, {&move.x, &move.y, &move.z}) && in.wave(deform.wave) &&
+           in.hasTable(deform.wave, "deformVertexes move");
 }
 
 constexpr KindParser<vertexDeform_t, deformKind_t> DEFORMS[] = {
@@ -79,7 +81,8 @@ bool ParseScroll(ShaderReader& in, texCoordMod_t& mod) {
 }
 
 bool ParseStretch(ShaderReader& in, texCoordMod_t& mod) {
-    return in.tryWave(mod.wave) || in.warn("WARNING: missing stretch parms in shader '%s'\n");
+    return (in.tryWave(mod.wave) || in.warn("WARNING: missing stretch parms in shader '%s'\n")) &&
+           in.hasTable(mod.wave, "tcMod stretch");
 }
 
 bool ParseTransform(ShaderReader& in, texCoordMod_t& mod) {
