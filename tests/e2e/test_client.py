@@ -181,13 +181,65 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.quit()
 
 
+# What the main menu draws with, each given a wave that no table can draw. Listed before the sample's own scripts,
+# these take their place.
+UNDRAWABLE_MENU_SHADERS = """
+gfx/2d/backdrop
+{
+    nopicmip
+    {
+        map gfx/2d/backdrop
+        blendFunc blend
+        alphaGen wave noise 1 0 0 1
+        rgbGen vertex
+    }
+}
+
+gfx/2d/bigchars
+{
+    nomipmaps
+    {
+        map gfx/2d/bigchars
+        blendFunc blend
+        rgbGen vertex
+        rgbGen wave
+    }
+}
+
+gfx/effects/glow
+{
+    cull none
+    deformVertexes wave 100 noise 0 4 0 1
+    {
+        clampmap gfx/effects/glow
+        blendFunc add
+        rgbGen vertex
+        tcMod stretch noise 1 0.5 0 1
+    }
+}
+
+white
+{
+    deformVertexes move 0 4 0 noise 0 1 0 1
+    {
+        map $whiteimage
+        blendFunc blend
+        rgbGen vertex
+    }
+}
+"""
+UNDRAWABLE_WAVES = [("alphaGen wave", "gfx/2d/backdrop"), ("rgbGen wave", "gfx/2d/bigchars"),
+                    ("deformVertexes wave", "gfx/effects/glow"), ("tcMod stretch", "gfx/effects/glow"),
+                    ("deformVertexes move", "white")]
+
+
 def damaged_archive(path):
     """An archive of files that the renderer reads while it starts, each damaged in its own way."""
     modifiers = "".join(f"tcMod rotate {speed}\n" for speed in range(1, 6))
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         archive.writestr("scripts/broken.shader",
                          f"projectionShadow\n{{\n{{\nmap $whiteimage\n{modifiers}}}\n}}\n"
-                         "flareShader\n{\n{\nmap gfx/broken.tga\n}\n}\n")
+                         "flareShader\n{\n{\nmap gfx/broken.tga\n}\n}\n" + UNDRAWABLE_MENU_SHADERS)
         archive.writestr("gfx/broken.tga", b"\0\0\2" + bytes(9) + b"\x40\0\x40\0\x20\0" + bytes(100))
         archive.writestr("scripts/unreadable.shader", "sun { { map $whiteimage } }\n")
         listed = archive.getinfo("scripts/unreadable.shader")
@@ -200,12 +252,21 @@ def damaged_archive(path):
 def test_a_damaged_archive_in_the_game_folder_leaves_the_client_at_its_menu(start_client, home):
     damaged_archive(home / "pelvar/broken.pk3")
     client = start_client()
-    for warning in ("WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
-                    "LoadTGA: file truncated (gfx/broken.tga)",
-                    "WARNING: Couldn't load scripts/unreadable.shader"):
-        assert re.search(whole_line(re.escape(warning)), client.output()), client.output()[-6000:]
-    assert "ERROR" not in client.output()
+    warnings = ["WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                "LoadTGA: file truncated (gfx/broken.tga)",
+                "WARNING: Couldn't load scripts/unreadable.shader",
+                *(f"WARNING: invalid waveform function for '{line}' in shader '{shader}'"
+                  for line, shader in UNDRAWABLE_WAVES)]
+
+    def printed(warning):
+        found = re.search(whole_line(re.escape(warning)), client.output())
+        assert found or client.process.poll() is None, f"the client ended:\n{client.output()[-6000:]}"
+        return found
+
+    for warning in warnings:
+        wait_until(lambda: printed(warning), lambda: f"{warning!r} in:\n{client.output()[-6000:]}")
     await_state(client, DISCONNECTED)
+    assert "ERROR" not in client.output()
     # The title of the main menu is white on blue.
     assert sum(min(pixel) > 200 for pixel in screenshot_band(client, 84, 72)) > 200
     assert client.process.poll() is None
