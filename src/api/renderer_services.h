@@ -31,8 +31,6 @@ struct refServices_t {
     /// Not cleared, and freed newest first.
     void* (*HunkAllocTemp)(int64_t size);
     void (*HunkFreeTemp)(const void* block);
-    /// Bytes that the hunk can still give.
-    int (*HunkFreeSpace)();
     /// Not cleared. These blocks carry the renderer's tag.
     void* (*ZoneAlloc)(int64_t size);
     void (*ZoneFree)(const void* block);

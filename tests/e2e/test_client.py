@@ -240,7 +240,6 @@ def damaged_archive(path):
         archive.writestr("scripts/broken.shader",
                          f"projectionShadow\n{{\n{{\nmap $whiteimage\n{modifiers}}}\n}}\n"
                          "flareShader\n{\n{\nmap gfx/broken.tga\n}\n}\n" + UNDRAWABLE_MENU_SHADERS)
-        archive.writestr("default.cfg", "set r_maxpolys 1000000000\n")
         archive.writestr("gfx/broken.tga", b"\0\0\2" + bytes(9) + b"\x40\0\x40\0\x20\0" + bytes(100))
         archive.writestr("scripts/unreadable.shader", "sun { { map $whiteimage } }\n")
         listed = archive.getinfo("scripts/unreadable.shader")
@@ -253,17 +252,14 @@ def damaged_archive(path):
 def test_a_damaged_archive_in_the_game_folder_leaves_the_client_at_its_menu(start_client, home):
     damaged_archive(home / "pelvar/broken.pk3")
     client = start_client()
-    warnings = [re.escape(warning) for warning in (
-        "WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
-        "LoadTGA: file truncated (gfx/broken.tga)",
-        "WARNING: Couldn't load scripts/unreadable.shader",
-        *(f"WARNING: invalid waveform function for '{line}' in shader '{shader}'"
-          for line, shader in UNDRAWABLE_WAVES))]
-    warnings.append(r"WARNING: r_maxpolys 1000000000 and r_maxpolyverts 32768 need more than the \d+ bytes left on the "
-                    r"hunk, using 8192 and 32768")
+    warnings = ["WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                "LoadTGA: file truncated (gfx/broken.tga)",
+                "WARNING: Couldn't load scripts/unreadable.shader",
+                *(f"WARNING: invalid waveform function for '{line}' in shader '{shader}'"
+                  for line, shader in UNDRAWABLE_WAVES)]
 
     def printed(warning):
-        found = re.search(whole_line(warning), client.output())
+        found = re.search(whole_line(re.escape(warning)), client.output())
         assert found or client.process.poll() is None, f"the client ended:\n{client.output()[-6000:]}"
         return found
 
@@ -271,7 +267,6 @@ def test_a_damaged_archive_in_the_game_folder_leaves_the_client_at_its_menu(star
         wait_until(lambda: printed(warning), lambda: f"{warning!r} in:\n{client.output()[-6000:]}")
     await_state(client, DISCONNECTED)
     assert "ERROR" not in client.output()
-    assert client.variable("r_maxpolys") == "8192"
     # The title of the main menu is white on blue.
     assert sum(min(pixel) > 200 for pixel in screenshot_band(client, 84, 72)) > 200
     assert client.process.poll() is None

@@ -153,32 +153,6 @@ TEST_F(StartupTest, NoFileOfAGameFolderStopsTheStart) {
     EXPECT_EQ(standardImages.defaultImage->name, "*default");
 }
 
-TEST_F(StartupTest, PolygonListsThatTheHunkCannotHoldGiveWayToTheDefaults) {
-    struct Case {
-        const char* polys;
-        const char* verts;
-        std::pair<int, int> kept;
-    };
-    // Of 24 bytes a vertex, a million fit in the test's hunk of 64 megabytes.
-    const Case cases[] = {
-        {"1000", "1000000", {1000, 1000000}},
-        {"1000000000", "32768", {8192, 32768}},
-        {"10", "2000000000", {8192, 32768}},
-    };
-    Start();
-    for (const auto& [polys, verts, kept] : cases) {
-        SCOPED_TRACE(std::string(polys) + " " + verts);
-        const std::string output = Restart(RSHUT_LEVEL, {{"r_maxpolys", polys}, {"r_maxpolyverts", verts}});
-        const bool warned = kept.first != std::stoi(polys) || kept.second != std::stoi(verts);
-        const std::string warning = std::string("----- R_Init -----\n^3WARNING: r_maxpolys ") + polys +
-                                    " and r_maxpolyverts " + verts + " need more than the ";
-        EXPECT_EQ(output.starts_with(warning), warned) << output;
-        EXPECT_EQ(output.find(" bytes left on the hunk, using 8192 and 32768\n") != std::string::npos, warned);
-        EXPECT_THAT(output, testing::EndsWith("----- finished R_Init -----\n"));
-        EXPECT_EQ(std::pair(Cvar_IntByName("r_maxpolys"), Cvar_IntByName("r_maxpolyverts")), kept);
-    }
-}
-
 TEST_F(StartupTest, TheLastBloomLevelDependsOnThePassesAndChangesAreGrouped) {
     Start({{"r_bloom_passes", "4"}, {"r_bloom_blend_base", "7"}});
     EXPECT_EQ(Cvar_IntByName("r_bloom_blend_base"), 3);

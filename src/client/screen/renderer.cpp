@@ -60,7 +60,6 @@ constexpr refServices_t SERVICES{
     .HunkAlloc = Hunk_Alloc,
     .HunkAllocTemp = Hunk_AllocateTempMemory,
     .HunkFreeTemp = Hunk_FreeTempMemory,
-    .HunkFreeSpace = Hunk_FreeSpace,
     .ZoneAlloc = CL_RefMalloc,
     .ZoneFree = Z_Free,
     .ZoneFreeAll = CL_RefFreeAll,

@@ -37,8 +37,7 @@ struct FrontEndState {
 };
 inline FrontEndState frontEnd;
 
-/// Forgets all views and takes the frame's lists from the hunk, sized by `r_maxpolys` and `r_maxpolyverts`. When the
-/// hunk cannot hold that many polygons, both are set back to their defaults with a warning.
+/// Forgets all views and takes the frame's lists from the hunk, sized by `r_maxpolys` and `r_maxpolyverts`.
 void R_InitFrontEnd();
 
 /// Starts counting the scenes of a frame, which are for the given eye.
