@@ -107,6 +107,17 @@ TEST_F(FilmTest, DamagedFilmsEndAndGiveTheirHandlesBack) {
     EXPECT_EQ(ScopedFile(FS_FOpenFileWrite("probe")).handle(), 1);
 }
 
+TEST_F(FilmTest, AFilmBeyondTheLastFreeHandleIsRefusedWithAWarning) {
+    const std::string film = HEADER + Info(8, 8) + WHITE;
+    for (int i = 0; i <= 16; ++i) client.files.write("video/" + std::to_string(i) + ".roq", film);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(CIN_PlayCinematic(std::to_string(i) + ".roq", 0, 0, 8, 8, 0), i);
+    TakeOutput();
+    EXPECT_EQ(CIN_PlayCinematic("16.roq", 0, 0, 8, 8, 0), -1);
+    EXPECT_EQ(TakeOutput(), "^3WARNING: CIN_HandleForVideo: none free\n");
+    CIN_StopAll();
+    EXPECT_EQ(CIN_PlayCinematic("16.roq", 0, 0, 8, 8, 0), 0);
+}
+
 TEST_F(FilmTest, MotionFromOutsideIsSkippedAndTheLastFrameHeld) {
     const int handle = start(
         HEADER + Info(8, 8) + Chunk(ROQ_PACKET, WHITE, 2) + Chunk(ROQ_FRAME, "\0\x40\xFF"s, 0x7F7F), CINFLAG_HOLD);

@@ -3,11 +3,13 @@
 import os
 import re
 import signal
+import struct
+import zipfile
 
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game, screenshot_band
-from harness.engine import wait_until
+from harness.engine import wait_until, whole_line
 from harness.sample import images_of, sample_with_modules
 from peer.channel import MARKER
 from peer.client import Client
@@ -189,6 +191,98 @@ def test_a_local_game_outlasts_restarts_and_an_error_leads_to_the_menu(start_cli
     engine.run("map yard")
     expect_to_be_seen_moving(engine, engine, 30)
     engine.quit()
+
+
+# What the main menu draws with, each given a wave that no table can draw. Listed before the sample's own scripts,
+# these take their place.
+UNDRAWABLE_MENU_SHADERS = """
+gfx/2d/backdrop
+{
+    nopicmip
+    {
+        map gfx/2d/backdrop
+        blendFunc blend
+        alphaGen wave noise 1 0 0 1
+        rgbGen vertex
+    }
+}
+
+gfx/2d/bigchars
+{
+    nomipmaps
+    {
+        map gfx/2d/bigchars
+        blendFunc blend
+        rgbGen vertex
+        rgbGen wave
+    }
+}
+
+gfx/effects/glow
+{
+    cull none
+    deformVertexes wave 100 noise 0 4 0 1
+    {
+        clampmap gfx/effects/glow
+        blendFunc add
+        rgbGen vertex
+        tcMod stretch noise 1 0.5 0 1
+    }
+}
+
+white
+{
+    deformVertexes move 0 4 0 noise 0 1 0 1
+    {
+        map $whiteimage
+        blendFunc blend
+        rgbGen vertex
+    }
+}
+"""
+UNDRAWABLE_WAVES = [("alphaGen wave", "gfx/2d/backdrop"), ("rgbGen wave", "gfx/2d/bigchars"),
+                    ("deformVertexes wave", "gfx/effects/glow"), ("tcMod stretch", "gfx/effects/glow"),
+                    ("deformVertexes move", "white")]
+
+
+def damaged_archive(path):
+    """An archive of files that the renderer reads while it starts, each damaged in its own way."""
+    modifiers = "".join(f"tcMod rotate {speed}\n" for speed in range(1, 6))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("scripts/broken.shader",
+                         f"projectionShadow\n{{\n{{\nmap $whiteimage\n{modifiers}}}\n}}\n"
+                         "flareShader\n{\n{\nmap gfx/broken.tga\n}\n}\n" + UNDRAWABLE_MENU_SHADERS)
+        archive.writestr("gfx/broken.tga", b"\0\0\2" + bytes(9) + b"\x40\0\x40\0\x20\0" + bytes(100))
+        archive.writestr("scripts/unreadable.shader", "sun { { map $whiteimage } }\n")
+        listed = archive.getinfo("scripts/unreadable.shader")
+    # The entry's own header names another method than the archive's directory does.
+    with open(path, "r+b") as file:
+        file.seek(listed.header_offset + 8)
+        file.write(struct.pack("<H", 99))
+
+
+def test_a_damaged_archive_in_the_game_folder_leaves_the_client_at_its_menu(start_client, home):
+    damaged_archive(home / "pelvar/broken.pk3")
+    client = start_client()
+    warnings = ["WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                "LoadTGA: file truncated (gfx/broken.tga)",
+                "WARNING: Couldn't load scripts/unreadable.shader",
+                *(f"WARNING: invalid waveform function for '{line}' in shader '{shader}'"
+                  for line, shader in UNDRAWABLE_WAVES)]
+
+    def printed(warning):
+        found = re.search(whole_line(re.escape(warning)), client.output())
+        assert found or client.process.poll() is None, f"the client ended:\n{client.output()[-6000:]}"
+        return found
+
+    for warning in warnings:
+        wait_until(lambda: printed(warning), lambda: f"{warning!r} in:\n{client.output()[-6000:]}")
+    await_state(client, DISCONNECTED)
+    assert "ERROR" not in client.output()
+    # The title of the main menu is white on blue.
+    assert sum(min(pixel) > 200 for pixel in screenshot_band(client, 84, 72)) > 200
+    assert client.process.poll() is None
+    client.quit()
 
 
 def test_a_fresh_match_loads_its_map_once(start_client):

@@ -1,5 +1,7 @@
 #include <numbers>
 
+#include "base/text.h"
+#include "core/error.h"
 #include "core/hunk.h"
 #include "core/zone.h"
 #include "renderer/fixtures/renderer_test.h"
@@ -8,12 +10,14 @@
 #include "renderer/image/registry.h"
 #include "renderer/interface.h"
 #include "renderer/services.h"
+#include "renderer/shader/registry.h"
 #include "renderer/waveforms.h"
 
 namespace {
 
 using testing::AllOf;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::IsSupersetOf;
@@ -94,12 +98,59 @@ TEST_F(StartupTest, EachShutdownLevelKeepsWhatItShould) {
 }
 
 TEST_F(StartupTest, AStartCutShortCanBeShutDownAndRepeated) {
-    engine.FileList = [](std::string_view, std::string_view) { return FileList{"gone.shader"}; };
-    EXPECT_EQ(ErrorFrom([&] { Start(); }), DropError("Couldn't load scripts/gone.shader"));
+    engine.FileList = [](std::string_view, std::string_view) -> FileList { Com_RaiseError(ERR_DROP, "cut short"); };
+    EXPECT_EQ(ErrorFrom([&] { Start(); }), DropError("cut short"));
     engine = FakeServices();
     Hunk_Clear();
     Restart(RSHUT_LEVEL);
     EXPECT_EQ(fakeGL.textures.size(), R_AllImages().size());
+}
+
+std::vector<std::string> Warnings(std::string_view output) {
+    std::vector<std::string> warnings;
+    while (!output.empty()) {
+        const std::string_view line = TakeUntil(output, '\n');
+        if (line.starts_with("^3")) warnings.emplace_back(line);
+    }
+    return warnings;
+}
+
+TEST_F(StartupTest, NoFileOfAGameFolderStopsTheStart) {
+    // Names beyond what an image may have are cut short where the files are looked for.
+    const std::string longName = "textures/" + std::string(60, 'x') + ".tga";
+    const std::string shadowWithFiveModifiers =
+        "projectionShadow\n{\n{\nmap $whiteimage\ntcMod scroll 1 0\ntcMod scale 2 2\ntcMod rotate 3\n"
+        "tcMod turb 0 1 0 1\ntcMod rotate 90 blendFunc add\nrgbGen const ( 0 0 0 )\n}\n}\n";
+    fakeEngine.files = {
+        {"scripts/broken.shader", shadowWithFiveModifiers + "flareShader\n{\n{\nmap gfx/flare.tga\n}\n}\n" +
+                                      "sun\n{\n{\nmap " + longName + "\n}\n}\n"},
+        {"scripts/unreadable.shader", "sun { { map $whiteimage } }"},
+        {"gfx/flare.tga", PlainTga().substr(0, 30)},
+        {longName.substr(0, MAX_ZXPATH - 1) + ".tga", PlainTga()},
+        {"broken.bmp", "BM"},
+    };
+    engine.FileRead = [](std::string_view path) {
+        return path == "scripts/unreadable.shader" ? FileBuffer() : FakeServices().FileRead(path);
+    };
+    const std::string output = Start({{"r_defaultImage", "broken.bmp"}});
+    EXPECT_THAT(output, testing::EndsWith("----- finished R_Init -----\n"));
+    EXPECT_THAT(
+        Warnings(output),
+        ElementsAre("^3LoadBMP: header too short (broken.bmp)", "^3WARNING: Couldn't load scripts/unreadable.shader",
+                    "^3WARNING: too many tcMod stages in shader 'projectionShadow' (max is 4)",
+                    "^3LoadTGA: file truncated (gfx/flare.tga)",
+                    "^3WARNING: R_FindImageFile could not find 'gfx/flare.tga' in shader 'flareShader'",
+                    "^3WARNING: R_FindImageFile could not find '" + longName + "' in shader 'sun'"));
+
+    const shader_t& shadow = *standardShaders.projectionShadow;
+    ASSERT_FALSE(shadow.isDefault);
+    ASSERT_EQ(shadow.stageCount(), 1);
+    EXPECT_THAT(shadow.stages[0].bundle[0].texMods,
+                ElementsAre(Field(&texCoordMod_t::kind, TEXMOD_SCROLL), Field(&texCoordMod_t::kind, TEXMOD_SCALE),
+                            Field(&texCoordMod_t::rotateSpeed, 3), Field(&texCoordMod_t::kind, TEXMOD_TURB)));
+    EXPECT_EQ(std::pair(shadow.stages[0].rgbGen, shadow.stages[0].blend()), std::pair(RGBGEN_CONST, glStateBits{0}));
+    EXPECT_TRUE(standardShaders.flare->isDefault && standardShaders.sun->isDefault);
+    EXPECT_EQ(standardImages.defaultImage->name, "*default");
 }
 
 TEST_F(StartupTest, TheLastBloomLevelDependsOnThePassesAndChangesAreGrouped) {

@@ -13,7 +13,6 @@
 #include "core/command_args.h"
 #include "core/command_buffer.h"
 #include "core/cvar.h"
-#include "core/error.h"
 #include "sound/sound.h"
 
 namespace {
@@ -117,7 +116,11 @@ int CIN_PlayCinematic(std::string_view name, int x, int y, int width, int height
 
     Com_DevPrint("CIN_PlayCinematic( %s )\n", name);
     auto* const film = std::ranges::find_if(films, [](const cinematic_t& each) { return each.fileName.empty(); });
-    if (film == films.end()) Com_RaiseError(ERR_DROP, "CIN_HandleForVideo: none free");
+    // Shaders name films too, and a game's scripts may name more than there are handles.
+    if (film == films.end()) {
+        Com_Print("^3WARNING: CIN_HandleForVideo: none free\n");
+        return NO_FILM;
+    }
     *film = {.fileName = path, .flags = flags};
     if (!CIN_Rewind(*film)) {
         Release(*film);

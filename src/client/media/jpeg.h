@@ -7,8 +7,8 @@
 
 #include "api/picture.h"
 
-/// The pixels are a zone block for the caller to free. None for a missing file and, with a message, a damaged one.
-/// A picture that is too large or not in three colours is a drop error.
+/// The pixels are a zone block for the caller to free. None for a missing file and, with a message, a damaged one or
+/// one too large or not in three colours.
 std::optional<Picture> LoadJPG(std::string_view path);
 
 /// The number of bytes written; 0, with a message, when the library fails. Too small a buffer is a fatal error.

@@ -2,7 +2,7 @@
 #include "base/scope_guard.h"
 #include "client/media/jpeg.h"
 #include "client/media/jpeg_errors.h"
-#include "core/error.h"
+#include "core/print.h"
 #include "core/zone.h"
 #include "filesystem/whole_file.h"
 
@@ -28,11 +28,14 @@ void ReadHeader(jpeg_decompress_struct& codec, Bytes file) {
     jpeg_calc_output_dimensions(&codec);
 }
 
-void CheckLayout(const jpeg_decompress_struct& codec, std::string_view path) {
+/// False, with a warning, for a picture that cannot be held. The file's header says what it is, so a damaged file may
+/// ask for anything.
+bool FitsLayout(const jpeg_decompress_struct& codec, std::string_view path) {
     const uint64_t pixels = PixelCount(codec);
-    if (pixels > 0 && pixels <= MAX_PICTURE_PIXELS && codec.output_components == RGB_COMPONENTS) return;
-    Com_RaiseError(ERR_DROP, "LoadJPG: %s has an invalid image format: %dx%d*4=%d, components: %d", path,
-                   codec.output_width, codec.output_height, pixels * sizeof(Rgba), codec.output_components);
+    if (pixels > 0 && pixels <= MAX_PICTURE_PIXELS && codec.output_components == RGB_COMPONENTS) return true;
+    Com_Print("^3LoadJPG: %s has an invalid image format: %dx%d*4=%d, components: %d\n", path, codec.output_width,
+              codec.output_height, pixels * sizeof(Rgba), codec.output_components);
+    return false;
 }
 
 void LimitScans(j_common_ptr codec) {
@@ -60,21 +63,26 @@ void ReadRows(jpeg_decompress_struct& codec, std::span<Rgba> pixels) {
     jpeg_finish_decompress(&codec);
 }
 
+/// The library's message of a failure is finished with the file's name.
 std::optional<Picture> Decode(Bytes file, std::string_view path) {
     JpegErrors errors;
     jpeg_progress_mgr progress{.progress_monitor = LimitScans};
     jpeg_decompress_struct codec{.err = &errors};
     const ScopeGuard destroyCodec([&] { jpeg_destroy_decompress(&codec); });
-    if (!errors.attempt([&] { ReadHeader(codec, file); })) return std::nullopt;
-    CheckLayout(codec, path);
+    const auto failed = [&] {
+        Com_Print(", loading file %s\n", path);
+        return std::nullopt;
+    };
+    if (!errors.attempt([&] { ReadHeader(codec, file); })) return failed();
+    if (!FitsLayout(codec, path)) return std::nullopt;
     codec.progress = &progress;
-    if (!errors.attempt([&] { Start(codec, file.size()); })) return std::nullopt;
+    if (!errors.attempt([&] { Start(codec, file.size()); })) return failed();
 
     const Picture picture{Z_NewArray<Rgba>(static_cast<int64_t>(PixelCount(codec))),
                           static_cast<int>(codec.output_width), static_cast<int>(codec.output_height)};
     if (errors.attempt([&] { ReadRows(codec, picture.pixels); })) return picture;
     Z_Free(picture.pixels.data());
-    return std::nullopt;
+    return failed();
 }
 
 }  // namespace
@@ -82,7 +90,5 @@ std::optional<Picture> Decode(Bytes file, std::string_view path) {
 std::optional<Picture> LoadJPG(std::string_view path) {
     const FileBuffer file = FS_ReadFile(path);
     if (!file) return std::nullopt;
-    const std::optional<Picture> picture = Decode(file.bytes(), path);
-    if (!picture) Com_Print(", loading file %s\n", path);
-    return picture;
+    return Decode(file.bytes(), path);
 }

@@ -144,6 +144,8 @@ image_t* R_CreateImage(std::string_view name, Picture picture, imageFlags flags,
 }
 
 image_t* R_FindImageFile(std::string_view name, imageFlags flags) {
+    // Names come from scripts and models, and one that cannot be registered is as good as missing.
+    if (name.size() >= MAX_ZXPATH) return nullptr;
     if (image_t* image = FindRegistered(name, flags)) return image;
     if (image_t* image = FindRegistered(Com_PathStripExt(name), flags)) return image;
 

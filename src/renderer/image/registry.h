@@ -32,7 +32,8 @@ std::span<image_t* const> R_AllImages();
 /// pixels the texture has no contents yet. A name that is too long and a full registry are drop errors.
 image_t* R_CreateImage(std::string_view name, Picture picture, imageFlags flags, std::string_view fileName = {});
 
-/// The image registered under the name, or else loaded from a file of that name with any extension; null if neither.
+/// The image registered under the name, or else loaded from a file of that name with any extension; null if neither,
+/// and for a name too long to be registered.
 image_t* R_FindImageFile(std::string_view name, imageFlags flags);
 
 /// Replaces a rectangle in every level of the image, if there is one. The pixels may be left changed.

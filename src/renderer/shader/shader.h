@@ -40,6 +40,9 @@ constexpr sortLevel_t SORT_NEAREST = 16;
 
 enum waveFunc_t { WAVE_NONE, WAVE_SIN, WAVE_SQUARE, WAVE_TRIANGLE, WAVE_SAWTOOTH, WAVE_INVERSE_SAWTOOTH, WAVE_NOISE };
 
+/// Whether the function is drawn from a table. Noise is not, and only "rgbGen wave" can draw it.
+constexpr bool HasWaveTable(waveFunc_t func) { return func >= WAVE_SIN && func <= WAVE_INVERSE_SAWTOOTH; }
+
 enum rgbGenKind_t {
     RGBGEN_NONE,
     RGBGEN_IDENTITY_LIGHTING,

@@ -84,11 +84,11 @@ TEST_F(JpegTest, AFileCutShortLoadsWithTheLibrarysWarning) {
     EXPECT_EQ(TakeOutput(), "Premature end of JPEG file\n");
 }
 
-TEST_F(JpegTest, ASizeBeyond31BitsIsADropError) {
+TEST_F(JpegTest, ASizeBeyond31BitsIsReportedAndGivesNothing) {
     std::string file = GreyFile();
     file.replace(FrameSizeOffset(file), 4, "\x9C\x40\x9C\x40");
-    EXPECT_EQ(ErrorFrom([&] { Load(file); }),
-              DropError("LoadJPG: a.jpg has an invalid image format: 40000x40000*4=6400000000, components: 3"));
+    EXPECT_FALSE(Load(file));
+    EXPECT_EQ(TakeOutput(), "^3LoadJPG: a.jpg has an invalid image format: 40000x40000*4=6400000000, components: 3\n");
     EXPECT_EQ(FS_OutstandingLoads(), 0);
 }
 

@@ -270,8 +270,55 @@ TEST_F(BatchTest, DeformsMoveVertexesByTheirWaves) {
         EXPECT_NEAR(Length(shaken.normals[i]), 1, 0.01);
         EXPECT_THAT(Distance(shaken.normals[i], TOWARDS_VIEWER), testing::AllOf(testing::Gt(0.005), testing::Lt(0.6)));
     }
-    EXPECT_THAT(ErrorFrom([&] { wall("deformVertexes wave 1 noise 0 1 0 1"); }).value().text,
-                testing::StartsWith("TableForFunc called with invalid function '6' in shader 'defined"));
+}
+
+TEST_F(BatchTest, AWaveThatNoTableDrawsIsLeftOutWithAWarning) {
+    struct Case {
+        std::string body;  // '%' marks the place of the bad line.
+        std::string line;
+        std::string warnings;
+    };
+    const std::string invalid = "^3WARNING: invalid waveform function for ";
+    const std::string missing = "^3WARNING: missing waveform parm in shader '@'\n";
+    const Case cases[] = {
+        {"{ map white; %; rgbGen vertex; }", "alphaGen wave noise 1 0 0 1", invalid + "'alphaGen wave'"},
+        {"{ map white; rgbGen vertex; %; }", "alphaGen wave", missing + invalid + "'alphaGen wave'"},
+        {"{ map white; rgbGen vertex; %; }", "rgbGen wave", missing + invalid + "'rgbGen wave'"},
+        {"{ map white; tcMod scale 2 3; %; }", "tcMod stretch noise 1 0 0 1", invalid + "'tcMod stretch'"},
+        {"%; { map white; }", "deformVertexes wave 100 noise 0 8 0 1", invalid + "'deformVertexes wave'"},
+        {"%; { map white; }", "deformVertexes move 0 0 8 noise 0 1 0 1", invalid + "'deformVertexes move'"},
+    };
+    std::vector<std::pair<std::string, std::string>> names;  // With the line, and without it.
+    for (const Case& test : cases) {
+        const std::size_t at = test.body.find('%');
+        names.emplace_back(define(std::string(test.body).replace(at, 1, test.line)),
+                           define(std::string(test.body).erase(at, 2)));
+    }
+    const std::string noise = define("{ map white; rgbGen wave noise 0.3 0 0 1; }");
+    start();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [bad, good] = names[i];
+        SCOPED_TRACE(cases[i].line);
+        const refEntity_t entity = sprite(bad, {100, 0, 0}, 10, {200, 100, 40, 64});
+        std::string warnings = cases[i].warnings + " in shader '@'\n";
+        for (std::size_t at; (at = warnings.find('@')) != std::string::npos;) warnings.replace(at, 1, bad);
+        EXPECT_EQ(TakeOutput(), warnings);
+        DrawnBatch drawn;
+        const std::optional<RaisedError> error = ErrorFrom([&] { drawn = batchOf(entity, 300); });
+        EXPECT_EQ(error, std::nullopt);
+        if (error) continue;
+        const DrawnBatch without = batchOf(sprite(good, {100, 0, 0}, 10, {200, 100, 40, 64}), 300);
+        EXPECT_EQ(std::tie(drawn.xyz, drawn.coords, drawn.colors),
+                  std::tie(without.xyz, without.coords, without.colors));
+    }
+    EXPECT_THAT(batchOf(sprite(noise, {100, 0, 0}, 10), 300).colors, Each(Rgba{76, 76, 76, 255}));
+    EXPECT_EQ(TakeOutput(), "");
+
+    // Nothing that a script says reaches this.
+    RB_StartBatch(*standardShaders.defaultShader, 0);
+    EXPECT_EQ(ErrorFrom([] { TableForFunc(WAVE_NONE); }),
+              DropError("TableForFunc called with invalid function '0' in shader '<default>'"));
 }
 
 TEST_F(BatchTest, AutospritesFaceTheViewer) {

@@ -80,7 +80,7 @@ TEST_F(ImageFormatTest, ATgaPacketMayOutlastThePicture) {
               "rgb\xFFrgb\xFF");
 }
 
-TEST_F(ImageFormatTest, DamagedTgaAndBmpFilesAreDropErrors) {
+TEST_F(ImageFormatTest, DamagedTgaAndBmpFilesAreReportedAndGiveNothing) {
     const std::string huge = "\0\x50\0\x50"s;
     const std::pair<std::string, std::string> cases[] = {
         {Variant("type2_24.tga").file.substr(0, 17), "LoadTGA: header too short (a.tga)"},
@@ -106,9 +106,9 @@ TEST_F(ImageFormatTest, DamagedTgaAndBmpFilesAreDropErrors) {
         {Patched("bits24.bmp", 22, "\0\0\0\x80"s), "LoadBMP: a.bmp has an invalid image size"},
         {Patched("bits32.bmp", 18, "\0\0\0\x10\1\0\0\0"s), "LoadBMP: file truncated (a.bmp)"},
     };
-    for (const auto& test : cases) {
-        const char* name = test.second.starts_with("LoadTGA") ? "a.tga" : "a.bmp";
-        EXPECT_EQ(ErrorFrom([&] { Load(name, test.first); }), DropError(test.second));
+    for (const auto& [file, message] : cases) {
+        EXPECT_FALSE(Load(message.starts_with("LoadTGA") ? "a.tga" : "a.bmp", file)) << message;
+        EXPECT_EQ(TakeOutput(), "^3" + message + "\n");
     }
 }
 

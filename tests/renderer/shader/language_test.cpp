@@ -6,6 +6,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::Field;
 using testing::FieldsAre;
 
 const std::string STAGE = ";{;map a;}";
@@ -81,9 +82,9 @@ TEST_F(ShaderLanguageTest, BlendingDecidesTheDefaultsAndTheOrder) {
 
 TEST_F(ShaderLanguageTest, GeneratorsKeepTheirArguments) {
     EXPECT_EQ(BuildStage("alphaGen const 2 rgbGen const ( 1 0.5 -1 )").constantColor, (Rgba{255, 127, 1, 254}));
-    const shaderStage_t& waves = BuildStage("rgbGen wave inverseSawtooth 1 2 3 4 alphaGen wave noise 5 6 7 nan");
-    EXPECT_EQ(waves.rgbWave, (shaderWave_t{1, 2, 3, 4, WAVE_INVERSE_SAWTOOTH}));
-    EXPECT_EQ(waves.alphaWave, (shaderWave_t{5, 6, 7, 0, WAVE_NOISE}));
+    const shaderStage_t& waves = BuildStage("rgbGen wave noise 1 2 3 4 alphaGen wave inverseSawtooth 5 6 7 nan");
+    EXPECT_EQ(waves.rgbWave, (shaderWave_t{1, 2, 3, 4, WAVE_NOISE}));
+    EXPECT_EQ(waves.alphaWave, (shaderWave_t{5, 6, 7, 0, WAVE_INVERSE_SAWTOOTH}));
     EXPECT_EQ(Build("portal { map a alphaGen portal 90 }").portalRange, 90);
     EXPECT_THAT(BuildStage("texGen vector ( 1 2 3 ) ( 4 5 6 )").bundle[0].texGenVectors,
                 ElementsAre(Vec3{1, 2, 3}, Vec3{4, 5, 6}));
@@ -92,7 +93,7 @@ TEST_F(ShaderLanguageTest, GeneratorsKeepTheirArguments) {
     EXPECT_EQ(TakeOutput(), "");
 }
 
-TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
+TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndThoseBeyondFourAreLeftOutWithAWarning) {
     const auto mods =
         BuildStage("tcMod scroll 1;tcMod scale 2 3 surplus;tcMod \"transform 1 2 3 4 5 6\";tcMod turb 1 2 3 4")
             .bundle[0]
@@ -107,8 +108,17 @@ TEST_F(ShaderLanguageTest, ModifiersKeepTheirPlacesAndTheFifthIsADropError) {
     EXPECT_EQ(two.stages[0].bundle[0].texMods[0].rotateSpeed, 30);
     EXPECT_EQ(two.stages[1].bundle[0].texMods[0].wave.func, WAVE_SQUARE);
 
-    EXPECT_EQ(ErrorFrom([&] { BuildStage("tcMod;tcMod;tcMod;tcMod;tcMod"); }),
-              DropError("ERROR: too many tcMod stages in shader 's3'"));
+    TakeOutput();
+    const shaderStage_t& crowded = BuildStage(
+        "tcMod scroll 1 2;tcMod scale 3 4;tcMod rotate 5;tcMod turb 6 7 8 9;tcMod rotate 90 blendFunc add;tcMod;"
+        "rgbGen vertex");
+    EXPECT_THAT(crowded.bundle[0].texMods,
+                ElementsAre(Field(&texCoordMod_t::kind, TEXMOD_SCROLL), Field(&texCoordMod_t::kind, TEXMOD_SCALE),
+                            Field(&texCoordMod_t::rotateSpeed, 5), Field(&texCoordMod_t::kind, TEXMOD_TURB)));
+    EXPECT_EQ(std::pair(crowded.rgbGen, crowded.blend()), std::pair(RGBGEN_VERTEX, glStateBits{0}));
+    EXPECT_EQ(TakeOutput(),
+              "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n"
+              "^3WARNING: too many tcMod stages in shader 's3' (max is 4)\n");
 }
 
 TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {

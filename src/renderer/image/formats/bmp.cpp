@@ -52,7 +52,7 @@ Bytes ReadPalette(ByteReader& file, uint32_t infoHeaderBytes) {
     return file.bytes(int64_t{entries} * PALETTE_ENTRY_BYTES);
 }
 
-Header ReadHeader(ByteReader file, std::string_view path) {
+std::optional<Header> ReadHeader(ByteReader file, std::string_view path) {
     Header header;
     header.identifier = AsText(file.bytes(2));
     header.fileSize = file.u32();
@@ -68,27 +68,29 @@ Header ReadHeader(ByteReader file, std::string_view path) {
     if (holdsCompression) header.compression = file.u32();
     file.seek(HEADER_BYTES);
     if (header.bitsPerPixel == 8) header.palette = ReadPalette(file, infoHeaderBytes);
-    if (file.overran()) R_RaiseError(ERR_DROP, "LoadBMP: header too short (%s)", path);
+    if (file.overran()) return R_RefuseImage("LoadBMP: header too short (%s)\n", path);
     return header;
 }
 
-void CheckHeader(const Header& header, std::size_t fileSize, std::string_view path) {
-    if (header.dataOffset > fileSize) R_RaiseError(ERR_DROP, "LoadBMP: invalid offset value in header (%s)", path);
-    if (header.identifier != "BM") R_RaiseError(ERR_DROP, "LoadBMP: only Windows-style BMP files supported (%s)", path);
+/// The header if this reader takes the file.
+std::optional<Header> Checked(const Header& header, std::size_t fileSize, std::string_view path) {
+    if (header.dataOffset > fileSize) return R_RefuseImage("LoadBMP: invalid offset value in header (%s)\n", path);
+    if (header.identifier != "BM") return R_RefuseImage("LoadBMP: only Windows-style BMP files supported (%s)\n", path);
     if (header.fileSize != fileSize) {
-        R_RaiseError(ERR_DROP, "LoadBMP: header size does not match file size (%u vs. %u) (%s)", header.fileSize,
-                     fileSize, path);
+        return R_RefuseImage("LoadBMP: header size does not match file size (%u vs. %u) (%s)\n", header.fileSize,
+                             fileSize, path);
     }
-    if (header.compression != 0) R_RaiseError(ERR_DROP, "LoadBMP: only uncompressed BMP files supported (%s)", path);
+    if (header.compression != 0) return R_RefuseImage("LoadBMP: only uncompressed BMP files supported (%s)\n", path);
     if (header.bitsPerPixel < 8) {
-        R_RaiseError(ERR_DROP, "LoadBMP: monochrome and 4-bit BMP files not supported (%s)", path);
+        return R_RefuseImage("LoadBMP: monochrome and 4-bit BMP files not supported (%s)\n", path);
     }
     if (header.bitsPerPixel % 8 != 0 || header.bitsPerPixel > 32) {
-        R_RaiseError(ERR_DROP, "LoadBMP: illegal pixel_size '%hu' in file '%s'", header.bitsPerPixel, path);
+        return R_RefuseImage("LoadBMP: illegal pixel_size '%hu' in file '%s'\n", header.bitsPerPixel, path);
     }
     if (header.width < 1 || header.height == 0 || header.width * header.height > MAX_PICTURE_PIXELS) {
-        R_RaiseError(ERR_DROP, "LoadBMP: %s has an invalid image size", path);
+        return R_RefuseImage("LoadBMP: %s has an invalid image size\n", path);
     }
+    return header;
 }
 
 Rgba FromPalette(Bytes palette, uint8_t index) {
@@ -116,14 +118,15 @@ void ConvertRow(const Header& header, ByteReader row, std::span<Rgba> pixels) {
 
 }  // namespace
 
-OwnedPicture LoadBMP(std::string_view path, Bytes file) {
-    const Header header = ReadHeader(ByteReader(file), path);
-    CheckHeader(header, file.size(), path);
-    const int64_t rowBytes = RoundUp(header.width * header.bitsPerPixel / 8, ROW_ALIGNMENT);
-    ByteReader rows = ByteReader(file).slice(header.dataOffset, rowBytes * header.height);
-    if (rows.overran()) R_RaiseError(ERR_DROP, "LoadBMP: file truncated (%s)", path);
+std::optional<OwnedPicture> LoadBMP(std::string_view path, Bytes file) {
+    const std::optional<Header> read = ReadHeader(ByteReader(file), path);
+    const std::optional<Header> header = read ? Checked(*read, file.size(), path) : std::nullopt;
+    if (!header) return std::nullopt;
+    const int64_t rowBytes = RoundUp(header->width * header->bitsPerPixel / 8, ROW_ALIGNMENT);
+    ByteReader rows = ByteReader(file).slice(header->dataOffset, rowBytes * header->height);
+    if (rows.overran()) return R_RefuseImage("LoadBMP: file truncated (%s)\n", path);
 
-    OwnedPicture picture(static_cast<int>(header.width), static_cast<int>(header.height));
-    for (int y = picture.height - 1; y >= 0; --y) ConvertRow(header, ByteReader(rows.bytes(rowBytes)), picture.row(y));
+    OwnedPicture picture(static_cast<int>(header->width), static_cast<int>(header->height));
+    for (int y = picture.height - 1; y >= 0; --y) ConvertRow(*header, ByteReader(rows.bytes(rowBytes)), picture.row(y));
     return picture;
 }

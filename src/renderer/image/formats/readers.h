@@ -27,9 +27,17 @@ struct OwnedPicture {
 std::optional<OwnedPicture> LoadPNG(std::string_view path, Bytes file);
 std::optional<OwnedPicture> LoadPCX(std::string_view path, Bytes file);
 
-/// A damaged file is a drop error. Rows are taken to run from the bottom whatever the header says: art relies on that.
-OwnedPicture LoadTGA(std::string_view path, Bytes file);
-OwnedPicture LoadBMP(std::string_view path, Bytes file);
+/// A damaged file gives no picture, with a warning that says what is wrong. Rows are taken to run from the bottom
+/// whatever the header says: art relies on that.
+std::optional<OwnedPicture> LoadTGA(std::string_view path, Bytes file);
+std::optional<OwnedPicture> LoadBMP(std::string_view path, Bytes file);
+
+/// Warns why a file gives no picture.
+template <typename... Args>
+std::nullopt_t R_RefuseImage(FormatString<Args...> format, const Args&... args) {
+    R_PrintWarning(format, args...);
+    return std::nullopt;
+}
 
 /// Fills `pixels` from those of a TGA or BMP file: blue, green, red and, when `pixelBytes` is 4, alpha.
 inline void ConvertBgrPixels(Bytes source, std::size_t pixelBytes, std::span<Rgba> pixels) {

@@ -27,40 +27,41 @@ struct Header {
 };
 static_assert(sizeof(Header) == 18);
 
-Header ReadHeader(ByteReader& file, std::string_view path) {
+std::optional<Header> ReadHeader(ByteReader& file, std::string_view path) {
     const auto header = file.read<Header>();
-    if (file.overran()) R_RaiseError(ERR_DROP, "LoadTGA: header too short (%s)", path);
+    if (file.overran()) return R_RefuseImage("LoadTGA: header too short (%s)\n", path);
     if (header.imageType != TRUE_COLOR && header.imageType != GREY && header.imageType != RUN_LENGTH_TRUE_COLOR) {
-        R_RaiseError(ERR_DROP, "LoadTGA: Only type 2 (RGB), 3 (gray), and 10 (RGB) TGA images supported");
+        return R_RefuseImage("LoadTGA: Only type 2 (RGB), 3 (gray), and 10 (RGB) TGA images supported\n");
     }
-    if (header.colorMapType != 0) R_RaiseError(ERR_DROP, "LoadTGA: colormaps not supported");
+    if (header.colorMapType != 0) return R_RefuseImage("LoadTGA: colormaps not supported\n");
     if (header.imageType != GREY && !header.hasColorPixels()) {
-        R_RaiseError(ERR_DROP, "LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
+        return R_RefuseImage("LoadTGA: Only 32 or 24 bit images supported (no colormaps)\n");
     }
     if (header.pixelCount() == 0 || header.pixelCount() > MAX_PICTURE_PIXELS) {
-        R_RaiseError(ERR_DROP, "LoadTGA: %s has an invalid image size", path);
+        return R_RefuseImage("LoadTGA: %s has an invalid image size\n", path);
     }
     file.skip(header.idLength);
-    if (file.overran()) R_RaiseError(ERR_DROP, "LoadTGA: header too short (%s)", path);
+    if (file.overran()) return R_RefuseImage("LoadTGA: header too short (%s)\n", path);
     return header;
 }
 
-Bytes TakeData(ByteReader& file, int64_t count, std::string_view path) {
+std::optional<Bytes> TakeData(ByteReader& file, int64_t count, std::string_view path) {
     const Bytes data = file.bytes(count);
-    if (file.overran()) R_RaiseError(ERR_DROP, "LoadTGA: file truncated (%s)", path);
+    if (file.overran()) return R_RefuseImage("LoadTGA: file truncated (%s)\n", path);
     return data;
 }
 
-OwnedPicture ReadPlain(const Header& header, ByteReader file, std::string_view path) {
-    const Bytes data = TakeData(file, header.pixelCount() * header.pixelSize / 8, path);
+std::optional<OwnedPicture> ReadPlain(const Header& header, ByteReader file, std::string_view path) {
+    const std::optional<Bytes> data = TakeData(file, header.pixelCount() * header.pixelSize / 8, path);
+    if (!data) return std::nullopt;
     if (header.pixelSize != 8 && !header.hasColorPixels()) {
-        R_RaiseError(ERR_DROP, "LoadTGA: illegal pixel_size '%d' in file '%s'", header.pixelSize, path);
+        return R_RefuseImage("LoadTGA: illegal pixel_size '%d' in file '%s'\n", header.pixelSize, path);
     }
     OwnedPicture picture(header.width, header.height);
     if (header.hasColorPixels()) {
-        ConvertBgrPixels(data, header.pixelBytes(), picture.pixels);
+        ConvertBgrPixels(*data, header.pixelBytes(), picture.pixels);
     } else {
-        std::ranges::transform(data, picture.pixels.begin(), [](uint8_t grey) { return Rgba{grey, grey, grey, 255}; });
+        std::ranges::transform(*data, picture.pixels.begin(), [](uint8_t grey) { return Rgba{grey, grey, grey, 255}; });
     }
     return picture;
 }
@@ -72,19 +73,24 @@ struct Packet {
     Bytes data;
 };
 
-void ForEachPacket(const Header& header, ByteReader file, std::string_view path, FunctionRef<void(Packet)> visit) {
+/// False when the file ends too soon.
+bool ForEachPacket(const Header& header, ByteReader file, std::string_view path, FunctionRef<void(Packet)> visit) {
     for (int64_t done = 0; done < header.pixelCount();) {
-        const uint8_t lead = TakeData(file, 1, path)[0];
-        const bool repeats = lead & REPEAT_BIT;
-        const int64_t count = (lead & ~REPEAT_BIT) + 1;
-        const Bytes data = TakeData(file, (repeats ? 1 : count) * header.pixelBytes(), path);
-        visit({done, std::min(count, header.pixelCount() - done), repeats, data});
+        const std::optional<Bytes> lead = TakeData(file, 1, path);
+        if (!lead) return false;
+        const bool repeats = lead->front() & REPEAT_BIT;
+        const int64_t count = (lead->front() & ~REPEAT_BIT) + 1;
+        const std::optional<Bytes> data = TakeData(file, (repeats ? 1 : count) * header.pixelBytes(), path);
+        if (!data) return false;
+        visit({done, std::min(count, header.pixelCount() - done), repeats, *data});
         done += count;
     }
+    return true;
 }
 
-OwnedPicture ReadRunLength(const Header& header, ByteReader file, std::string_view path) {
-    ForEachPacket(header, file, path, [](Packet) {});  // Finds a short file before the picture is allocated.
+std::optional<OwnedPicture> ReadRunLength(const Header& header, ByteReader file, std::string_view path) {
+    // Finds a short file before the picture is allocated.
+    if (!ForEachPacket(header, file, path, [](Packet) {})) return std::nullopt;
     OwnedPicture picture(header.width, header.height);
     ForEachPacket(header, file, path, [&](Packet packet) {
         const std::span<Rgba> run = picture.pixels.subspan(packet.first, packet.count);
@@ -96,15 +102,17 @@ OwnedPicture ReadRunLength(const Header& header, ByteReader file, std::string_vi
 
 }  // namespace
 
-OwnedPicture LoadTGA(std::string_view path, Bytes file) {
+std::optional<OwnedPicture> LoadTGA(std::string_view path, Bytes file) {
     ByteReader reader(file);
-    const Header header = ReadHeader(reader, path);
-    OwnedPicture picture =
-        (header.imageType == RUN_LENGTH_TRUE_COLOR ? ReadRunLength : ReadPlain)(header, reader, path);
-    for (int y = 0; y < picture.height / 2; ++y) {
-        std::ranges::swap_ranges(picture.row(y), picture.row(picture.height - 1 - y));
+    const std::optional<Header> header = ReadHeader(reader, path);
+    if (!header) return std::nullopt;
+    std::optional<OwnedPicture> picture =
+        (header->imageType == RUN_LENGTH_TRUE_COLOR ? ReadRunLength : ReadPlain)(*header, reader, path);
+    if (!picture) return std::nullopt;
+    for (int y = 0; y < picture->height / 2; ++y) {
+        std::ranges::swap_ranges(picture->row(y), picture->row(picture->height - 1 - y));
     }
-    if (header.attributes & TOP_DOWN_ATTRIBUTE) {
+    if (header->attributes & TOP_DOWN_ATTRIBUTE) {
         R_DevPrint("WARNING: '%s' TGA file header declares top-down image, ignoring\n", path);
     }
     return picture;

@@ -76,11 +76,15 @@ std::string_view WellFormedPart(std::string_view path, std::string_view text) {
     return kept;
 }
 
-/// Compacted, in the hunk.
+/// Compacted, in the hunk. Empty, with a warning, when the file cannot be read: a damaged archive is no reason to
+/// go without the other scripts.
 std::string_view LoadScript(const std::string& fileName) {
     const std::string path = "scripts/" + fileName;
     const FileBuffer file = engine.FileRead(path);
-    if (!file) R_RaiseError(ERR_DROP, "Couldn't load %s", path);
+    if (!file) {
+        R_PrintWarning("WARNING: Couldn't load %s\n", path);
+        return {};
+    }
     std::string text(file.text());
     RepairKnownDamage(fileName, text);
     text = std::string(WellFormedPart(path, text));

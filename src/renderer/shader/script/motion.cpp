@@ -1,5 +1,6 @@
 // "deformVertexes" and "tcMod": what moves a surface's vertexes and its texture.
-// A bad one keeps its place in the list, with no kind.
+// A bad one (a value missing, or a wave that has no table) keeps its place in the list, with no kind; one past the
+// list's room is left out.
 #include "renderer/shader/script/parser.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool ParseWaveDeform(ShaderReader& in, vertexDeform_t& deform) {
     if (!DeformNumbers(in, {&div})) return false;
     if (div == 0) in.warn("WARNING: illegal div value of 0 in deformVertexes command for shader '%s'\n");
     deform.spread = div == 0 ? SPREAD_FOR_ZERO_DIV : 1 / div;
-    return in.wave(deform.wave);
+    return in.wave(deform.wave) && in.hasTable(deform.wave, "deformVertexes wave");
 }
 
 bool ParseNormalDeform(ShaderReader& in, vertexDeform_t& deform) {
@@ -37,7 +38,8 @@ bool ParseNormalDeform(ShaderReader& in, vertexDeform_t& deform) {
 
 bool ParseMove(ShaderReader& in, vertexDeform_t& deform) {
     Vec3& move = deform.moveVector;
-    return DeformNumbers(in, {&move.x, &move.y, &move.z}) && in.wave(deform.wave);
+    return DeformNumbers(in, {&move.x, &move.y, &move.z}) && in.wave(deform.wave) &&
+           in.hasTable(deform.wave, "deformVertexes move");
 }
 
 constexpr KindParser<vertexDeform_t, deformKind_t> DEFORMS[] = {
@@ -79,7 +81,8 @@ bool ParseScroll(ShaderReader& in, texCoordMod_t& mod) {
 }
 
 bool ParseStretch(ShaderReader& in, texCoordMod_t& mod) {
-    return in.tryWave(mod.wave) || in.warn("WARNING: missing stretch parms in shader '%s'\n");
+    return (in.tryWave(mod.wave) || in.warn("WARNING: missing stretch parms in shader '%s'\n")) &&
+           in.hasTable(mod.wave, "tcMod stretch");
 }
 
 bool ParseTransform(ShaderReader& in, texCoordMod_t& mod) {
@@ -125,12 +128,15 @@ void R_ParseDeform(ShaderReader& in) {
 
 void R_ParseTexMod(ShaderReader& in, stageTexture_t& texture) {
     const std::size_t index = texture.texMods.size();
-    if (index == SHADER_TEXMOD_LIMIT)
-        R_RaiseError(ERR_DROP, "ERROR: too many tcMod stages in shader '%s'", in.shader.name);
+    const auto text = TakeRestOfLine(in);
+    if (index == SHADER_TEXMOD_LIMIT) {
+        R_PrintWarning("WARNING: too many tcMod stages in shader '%s' (max is %i)\n", in.shader.name,
+                       SHADER_TEXMOD_LIMIT);
+        return;
+    }
     const std::span<texCoordMod_t> mods = std::span(in.draft.texMods[in.shader.stageCount()]).first(index + 1);
     texture.texMods = mods;
 
-    const auto text = TakeRestOfLine(in);
     ShaderReader line(text, in.extended, in.draft);
     const std::string_view word = line.argument();
     if (const auto* row = FindNamed(TEXMODS, word)) {

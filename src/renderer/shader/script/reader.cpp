@@ -57,3 +57,7 @@ bool ShaderReader::tryWave(shaderWave_t& wave) {
     wave.func = function ? function->value : WAVE_SIN;
     return numbers({&wave.base, &wave.amplitude, &wave.phase, &wave.frequency});
 }
+
+bool ShaderReader::hasTable(const shaderWave_t& wave, std::string_view user) const {
+    return HasWaveTable(wave.func) || warn("WARNING: invalid waveform function for '%s' in shader '%s'\n", user);
+}

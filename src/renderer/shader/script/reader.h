@@ -45,6 +45,9 @@ public:
     bool wave(shaderWave_t& wave);
     bool tryWave(shaderWave_t& wave);
 
+    /// Whether the wave can be drawn from a table; else false, with a warning that names its keywords (`user`).
+    bool hasTable(const shaderWave_t& wave, std::string_view user) const;
+
     void skipLine() { Com_SkipLine(cursor); }
 
     /// The shader's name is the format's last argument. Returns false, for callers that fail with the warning.

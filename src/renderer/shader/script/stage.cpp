@@ -128,6 +128,16 @@ void ParseDepthWrite(ShaderReader& /*in*/, OpenStage& open) {
     open.depthWriteGiven = true;
 }
 
+/// A generator whose wave cannot be drawn is left out, as if its line were not there, so that the stage keeps its
+/// default colours. Only colour generators draw noise, and a wave without a function draws nothing.
+bool ReadDrawableWave(ShaderReader& in, shaderWave_t& target, std::string_view user, bool drawsNoise) {
+    shaderWave_t wave = target;
+    in.wave(wave);
+    const bool drawable = (drawsNoise && wave.func == WAVE_NOISE) || in.hasTable(wave, user);
+    if (drawable) target = wave;
+    return drawable;
+}
+
 void ParseRgbGen(ShaderReader& in, OpenStage& open) {
     const std::string_view word = in.argument();
     const auto* generator = FindNamed(RGB_GENERATORS, word);
@@ -137,8 +147,8 @@ void ParseRgbGen(ShaderReader& in, OpenStage& open) {
         return;
     }
     shaderStage_t& stage = open.stage;
+    if (generator->value == RGBGEN_WAVE && !ReadDrawableWave(in, stage.rgbWave, "rgbGen wave", true)) return;
     stage.rgbGen = generator->value;
-    if (stage.rgbGen == RGBGEN_WAVE) in.wave(stage.rgbWave);
     if (stage.rgbGen == RGBGEN_VERTEX && !open.alphaGenGiven) stage.alphaGen = ALPHAGEN_VERTEX;
     if (stage.rgbGen == RGBGEN_CONST) {
         Vec3 color;
@@ -156,9 +166,9 @@ void ParseAlphaGen(ShaderReader& in, OpenStage& open) {
         return;
     }
     shaderStage_t& stage = open.stage;
+    if (generator->value == ALPHAGEN_WAVE && !ReadDrawableWave(in, stage.alphaWave, "alphaGen wave", false)) return;
     stage.alphaGen = generator->value;
     open.alphaGenGiven = true;
-    if (stage.alphaGen == ALPHAGEN_WAVE) in.wave(stage.alphaWave);
     if (stage.alphaGen == ALPHAGEN_CONST) stage.constantColor.back() = ColorByte(in.number());
     if (stage.alphaGen == ALPHAGEN_PORTAL && !in.numbers({&in.shader.portalRange})) {
         in.shader.portalRange = DEFAULT_PORTAL_RANGE;
