@@ -136,7 +136,6 @@ def test_frame_times_are_never_negative_on_a_dedicated_server(start):
 def test_journal_replays_typed_lines_and_scripts(start, home):
     script = home / "pelvar/script.cfg"
     script.write_text("echo recorded script")
-    (home / "pelvar/vxhistory").touch()  # Only typing reads it, so only the recording would miss it.
     recording = start(journal=1)
     recording.run("exec script; echo typed")
     recording.quit()
