@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/scope_guard.h"
 #include "base/text.h"
 #include "core/completion.h"
 #include "core/file_services.h"
@@ -148,6 +149,12 @@ TEST_F(Startup, SearchesAFolderOnceHoweverTheRootsSpellIt) {
     const std::string parent = disk.path();
     for (const std::string& home : {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//",
                                     otherSlashes}) {
+        EXPECT_EQ(started(home, ""), once) << home;
+    }
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
+    std::filesystem::current_path(parent);
+    for (const char* home : {"base", "./base", "base/../base", ".\\base\\"}) {
         EXPECT_EQ(started(home, ""), once) << home;
     }
     // The steam path comes first, so its spelling is the one that stays.
