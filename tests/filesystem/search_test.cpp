@@ -147,8 +147,8 @@ TEST_F(Startup, SearchesAFolderOnceHoweverTheRootsSpellIt) {
     std::string otherSlashes = base;
     for (char& c : otherSlashes) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
     const std::string parent = disk.path();
-    for (const std::string& home : {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//",
-                                    otherSlashes}) {
+    for (const std::string& home :
+         {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//", otherSlashes}) {
         EXPECT_EQ(started(home, ""), once) << home;
     }
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
