@@ -24,6 +24,8 @@ struct FileServices {
     Hook<int(int handle, Bytes data)> write;
     Hook<void(int handle)> makeUnbuffered;
     Hook<void(int handle)> close;
+    /// Whether the game directory of the home path has something of that name, which may not be readable.
+    Hook<bool(std::string_view name)> isPresent;
     /// A whole script, whatever a pure server allows; none when it is missing.
     Hook<std::optional<std::string>(std::string_view name)> readScript;
     /// Writes the configuration file if an archived value changed.

@@ -23,10 +23,11 @@ bool historyLoaded = false;
 
 editLine_t& Entry(int number) { return entries[number % HISTORY_SIZE]; }
 
+/// Empty before the first line was ever saved; none when the file is there but cannot be read whole.
 std::optional<std::string> ReadFile() {
     if (!coreFiles.isReady()) return std::nullopt;
     const CoreFile file = coreFiles.open(FILE_NAME, CoreFileMode::Read);
-    if (file.handle == 0) return std::nullopt;
+    if (file.handle == 0) return coreFiles.isPresent(FILE_NAME) ? std::nullopt : std::optional(std::string());
     std::string text(IsIndex(file.length, MAX_FILE_SIZE) ? file.length : 0, '\0');
     const bool complete = coreFiles.read(file.handle, BytesOfArray(std::span(text))) == file.length;
     coreFiles.close(file.handle);

@@ -5,8 +5,11 @@
 #include "filesystem/file.h"
 #include "filesystem/lifecycle.h"
 #include "filesystem/listing.h"
+#include "filesystem/locations.h"
+#include "filesystem/names.h"
 #include "filesystem/pure.h"
 #include "filesystem/whole_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -15,6 +18,10 @@ CoreFile Open(std::string_view name, CoreFileMode mode) {
     if (mode == CoreFileMode::Append) return {FS_FOpenFileAppend(name)};
     const OpenedFile file = FS_FOpenFileRead(name, true);
     return file ? CoreFile{file.handle, file.length} : CoreFile{};
+}
+
+bool IsPresent(std::string_view name) {
+    return !FS_HasTraversal(name) && Sys_StatFile(FS_MakeOSPath(FS_HomeOrBasePath(), "", name)).has_value();
 }
 
 std::optional<std::string> ReadScript(std::string_view name) {
@@ -32,6 +39,7 @@ void FS_ConnectToCore() {
     coreFiles.write = [](int handle, Bytes data) { return FS_Write(data, handle); };
     coreFiles.makeUnbuffered = FS_SetUnbuffered;
     coreFiles.close = FS_CloseHandle;
+    coreFiles.isPresent = IsPresent;
     coreFiles.readScript = ReadScript;
     completionHooks.forEachFileName = FS_CompleteFileNames;
 }

@@ -1,5 +1,6 @@
 #include "network/address.h"
 
+#include <charconv>
 #include <optional>
 
 #include "base/limits.h"
@@ -26,6 +27,15 @@ HostAndPort SplitOffPort(std::string_view text) {
     return {host, rest.substr(1)};
 }
 
+/// Only digits, naming one of the 65536 ports: a number cut to 16 bits, or one that trails letters, would lead
+/// somewhere other than where the text says. 0 passes, and "connect" takes it for the default.
+std::optional<uint16_t> ParsePort(std::string_view text) {
+    uint16_t port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return port;
+}
+
 bool IsInternet(const netAddr_t& address) { return address.type == ADR_IPV4 || address.type == ADR_IPV6; }
 
 bool HaveSamePrefix(Bytes a, Bytes b, uint32_t bits) {
@@ -41,10 +51,15 @@ AddressParseResult NET_ParseAddress(std::string_view text, netAddr_t& address, n
         address = {.type = ADR_LOOPBACK};
         return ADDRESS_WITH_PORT;
     }
-    const auto [host, port] = SplitOffPort(text.substr(0, MAX_STRING_CHARS - 1));
+    const auto [host, portText] = SplitOffPort(text.substr(0, MAX_STRING_CHARS - 1));
+    const std::optional<uint16_t> port = portText ? ParsePort(*portText) : NET_DEFAULT_PORT;
+    if (!port) {
+        address = {};
+        return ADDRESS_INVALID;
+    }
     if (!NET_ResolveAddress(host, address, family)) return ADDRESS_INVALID;
-    address.setPortNumber(port ? static_cast<uint16_t>(ParseInt(*port)) : NET_DEFAULT_PORT);
-    return port ? ADDRESS_WITH_PORT : ADDRESS_WITH_DEFAULT_PORT;
+    address.setPortNumber(*port);
+    return portText ? ADDRESS_WITH_PORT : ADDRESS_WITH_DEFAULT_PORT;
 }
 
 bool NET_ResolveAddress(std::string_view host, netAddr_t& address, netAddrType family) {

@@ -42,8 +42,9 @@ static_assert(sizeof(netAddr_t) == 28);
 
 enum AddressParseResult : int32_t { ADDRESS_INVALID, ADDRESS_WITH_PORT, ADDRESS_WITH_DEFAULT_PORT };
 
-/// Reads "host", "host:port", "[IPv6]:port" or "localhost". `family` is `ADR_IPV4`, `ADR_IPV6`, or `ADR_NONE` for
-/// whichever `net_enabled` prefers. Looking up a name blocks. Failure is printed and leaves the type `ADR_NONE`.
+/// Reads "host", "host:port", "[IPv6]:port" or "localhost"; a port is decimal digits alone, up to 65535.
+/// `family` is `ADR_IPV4`, `ADR_IPV6`, or `ADR_NONE` for whichever `net_enabled` prefers. Looking up a name blocks.
+/// Failure leaves the type `ADR_NONE`; a host that the resolver does not know is printed.
 AddressParseResult NET_ParseAddress(std::string_view text, netAddr_t& address, netAddrType family);
 
 /// The same for a host alone; the port becomes 0.

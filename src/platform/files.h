@@ -33,6 +33,10 @@ std::optional<FileStatus> Sys_StatFile(std::string_view path);
 /// True only when the file was read-only and no longer is.
 bool Sys_ClearReadOnly(std::string_view path);
 
+/// Whether both paths lead to one existing directory, however differently they spell it: with "." or "..", another
+/// case where the system ignores it, another slash, a trailing one, or through a link.
+bool Sys_SameDirectory(std::string_view a, std::string_view b);
+
 /// Makes one directory; true also when it exists.
 bool Sys_MakeDirectory(std::string_view path);
 

@@ -79,6 +79,7 @@ TEST_F(ConnectionTest, ConnectUnderstandsLinksFamiliesAndMissingPorts) {
         {"connect -5 203.0.113.8", "only -4 or -6 as address type understood.\n203.0.113.8 resolved"},
         {"connect", "usage: connect [-4|-6] <server>\n"},
         {"connect -6 203.0.113.9", "Bad server address - 203.0.113.9\n"},
+        {"connect 127.0.0.1:106536", "Bad server address - 127.0.0.1:106536\n"},
     };
     for (const auto& [command, output] : CASES) EXPECT_THAT(RunConsole(command), HasSubstr(output));
     EXPECT_EQ(RunConsole("connect pelvar:/"), "");

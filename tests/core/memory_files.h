@@ -13,8 +13,12 @@ public:
 
     static void Install() {
         contents.clear();
-        coreFiles = {
-            .isReady = [] { return true; }, .open = Open, .read = Read, .write = Write, .readScript = ReadScript};
+        coreFiles = {.isReady = [] { return true; },
+                     .open = Open,
+                     .read = Read,
+                     .write = Write,
+                     .isPresent = [](std::string_view name) { return contents.contains(name); },
+                     .readScript = ReadScript};
     }
 
 private:

@@ -5,7 +5,7 @@ import socket
 import struct
 import zipfile
 
-from harness.engine import PATIENCE, free_port, wait_until
+from harness.engine import PATIENCE, free_port, wait_until, whole_line
 
 MARKER = b"\xff" * 4
 BOTH_FAMILIES = {"net_enabled": 3, "net_ip6": "::1"}
@@ -64,3 +64,8 @@ def test_the_remote_console_reaches_our_own_server(start, start_client, tmp_path
     client.expect("all done ?\n")
     assert server.variable("sv_hostname") == "Two  words"
     assert "yes" not in server.run("print touched")
+
+    # As docs/server.md has it: the client's own console splits the line first.
+    client.send("rcon status; echo done")
+    server.expect(whole_line("Rcon from 127.0.0.1: status"))
+    client.expect(whole_line("done"))

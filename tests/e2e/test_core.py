@@ -6,7 +6,7 @@ import struct
 
 import pytest
 
-from harness.engine import PATIENCE, wait_until, without_colours
+from harness.engine import PATIENCE, SAMPLE, wait_until, without_colours
 
 SCRIPT = """\
 set greeting "echo one; echo two" // echo hidden
@@ -112,20 +112,24 @@ def test_closing_the_console_quits_without_emptying_the_log(start, home):
 
 def test_log_holds_what_the_console_shows_once_the_game_folders_are_found(start, home):
     (home / "pelvar/autoexec.cfg").write_text("echo from autoexec\n")
-    engine = start(logfile=2)
-    log = (home / "pelvar/zxconsole.log").read_text()
-    # The console window may show a line a moment after the log has it.
-    last = log.splitlines()[-1]
-    shown = wait_until(lambda: last in (text := engine.console_text()) and text, lambda: f"{last!r} in the console")
-    assert re.search(r"(?s)logfile opened on .*execing default\.cfg\n.*couldn't exec vxconfig\.cfg\n.*"
-                     r"execing autoexec\.cfg\nfrom autoexec\n", log), log
+    # From the second start on, the archives' cache is read before the folders are found.
+    for unlogged in [[], [f"...found {len(list(SAMPLE.glob('*/*.pk3')))} cached paks"]]:
+        (home / "pelvar/vxconfig.cfg").unlink(missing_ok=True)
+        engine = start(logfile=2)
+        log = (home / "pelvar/zxconsole.log").read_text()
+        # The console window may show a line a moment after the log has it.
+        last = log.splitlines()[-1]
+        shown = wait_until(lambda: last in (text := engine.console_text()) and text, lambda: f"{last!r} in the console")
+        assert re.search(r"(?s)logfile opened on .*execing default\.cfg\n.*couldn't exec vxconfig\.cfg\n.*"
+                         r"execing autoexec\.cfg\nfrom autoexec\n", log), log
 
-    # The opening is printed while the first line that the log takes is on its way.
-    opening = r"logfile opened on .*\n\n"
-    logged = without_colours(re.sub(opening, "", log, count=1)).splitlines()
-    version, search, *rest = re.sub(opening, "", shown, count=1).splitlines()
-    assert (version, search) == (engine.variable("version"), "----- FS_Startup -----")
-    assert rest[:len(logged)] == logged, (shown, log)
+        # The opening is printed while the first line that the log takes is on its way.
+        opening = r"logfile opened on .*\n\n"
+        logged = without_colours(re.sub(opening, "", log, count=1)).splitlines()
+        version, search, *rest = re.sub(opening, "", shown, count=1).splitlines()
+        assert (version, search) == (engine.variable("version"), "----- FS_Startup -----")
+        assert rest[:len(unlogged) + len(logged)] == unlogged + logged, (shown, log)
+        engine.quit()
 
 
 def test_frame_times_are_never_negative_on_a_dedicated_server(start):
@@ -136,7 +140,6 @@ def test_frame_times_are_never_negative_on_a_dedicated_server(start):
 def test_journal_replays_typed_lines_and_scripts(start, home):
     script = home / "pelvar/script.cfg"
     script.write_text("echo recorded script")
-    (home / "pelvar/vxhistory").touch()  # Only typing reads it, so only the recording would miss it.
     recording = start(journal=1)
     recording.run("exec script; echo typed")
     recording.quit()

@@ -2,6 +2,8 @@
 
 import io
 import random
+import re
+import shutil
 import ssl
 import subprocess
 import zipfile
@@ -9,7 +11,7 @@ import zipfile
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state
-from harness.engine import SAMPLE, wait_until
+from harness.engine import SAMPLE, wait_until, whole_line
 from peer.relay import Relay
 from peer.web import Web
 
@@ -98,6 +100,23 @@ def test_an_archive_comes_over_a_bad_line(serve, start_client, running, home):
     client = start_client(f"connect 127.0.0.1:{relay.port}", cl_allowDownload=1)
     server.expect('file "pelvar/extra.pk3" completed', patience=60)
     await_state(client, IN_GAME)
+    assert downloads(home) == {"pelvar/extra.pk3": EXTRA}
+
+
+def test_a_server_whose_home_names_its_base_in_other_words_offers_each_archive_once(build, start, start_client, home,
+                                                                                     tmp_path):
+    base = tmp_path / "base"
+    shutil.copytree(SAMPLE, base)
+    (base / "pelvar/extra.pk3").write_bytes(EXTRA)
+    # Windows takes either slash, and the engine's own paths have the other.
+    spelled = "Z:" + base.as_posix() if build.is_windows else f"{base}/./"
+    server = start(home=base, base=base, fs_homepath=spelled, sv_noReferencedPaks=0, sv_reconnectlimit=0)
+    assert re.search(whole_line(rf"\d+ files in {len(list(base.glob('*/*.pk3')))} pk3 files"), server.output())
+    server.run("map yard")
+
+    client = start_client(f"connect 127.0.0.1:{server.port}", cl_allowDownload=1)
+    client.expect(whole_line(re.escape("Need paks: @pelvar/extra.pk3@pelvar/extra.pk3")))
+    server.expect("entered the game")
     assert downloads(home) == {"pelvar/extra.pk3": EXTRA}
 
 

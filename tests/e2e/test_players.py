@@ -129,6 +129,34 @@ def test_a_foreign_archive_and_a_ban_keep_a_player_out(serve, running, archives,
     running(Client(engine.port, "Pest", host="127.0.0.3")).enter_game()
 
 
+def test_a_change_of_filter_file_waits_for_the_next_map_unless_the_filter_commands_run(serve, running, home):
+    (home / "pelvar/filter.txt").write_text('name "Pest" drop "Go away"\n')
+    engine = serve()
+    hosts = (f"127.0.0.{number}" for number in range(2, 100))
+
+    def refused():
+        pest = running(Client(engine.port, "Pest", host=next(hosts)))
+        pest.wait(lambda: pest.printed, "an answer")
+        return pest.printed == "Go away\n"
+
+    def admitted():
+        running(Client(engine.port, "Pest", host=next(hosts))).enter_game()
+        return True
+
+    # As docs/server.md has it.
+    engine.run('sv_filter ""')
+    assert refused()
+    engine.run("map yard")
+    assert admitted()
+    engine.run("sv_filter filter.txt")
+    assert admitted()
+    engine.run("map yard")
+    assert refused()
+    engine.run('sv_filter ""')
+    assert engine.run('filtercmd ip "203.0.113.1" drop') == "Filter system is not enabled.\n"
+    assert admitted()
+
+
 @pytest.mark.parametrize("protocol", [68, 71])
 def test_a_bad_line_changes_neither_the_world_nor_the_commands(serve, running, protocol):
     engine = serve(sv_floodProtect=0)

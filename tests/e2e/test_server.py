@@ -1,10 +1,11 @@
 """The dedicated server with the sample game, asked over real UDP."""
 
+import re
 import socket
 
 import pytest
 
-from harness.engine import PATIENCE
+from harness.engine import PATIENCE, whole_line
 
 MARKER = b"\xff\xff\xff\xff"
 
@@ -52,6 +53,18 @@ def test_a_server_answers_browsers_and_its_operator(start, build, peer, native):
     assert ask(peer, engine, "rcon sesame place").startswith("print\nUsage: place")
     engine.quit()
     assert "sesame" not in engine.output()
+
+
+def test_a_remote_request_is_one_command_whatever_it_holds(start, peer):
+    engine = start("map yard", "echo serving", rconPassword="sesame")
+    engine.expect("serving\n")
+    # As docs/server.md has it.
+    assert ask(peer, engine, "rcon sesame echo a; echo b") == "print\na; echo b\n"
+    peer.sendto(MARKER + b"rcon sesame set xx 1; set yy 2", ("127.0.0.1", engine.port))  # It prints nothing.
+    engine.expect(whole_line(re.escape("Rcon from 127.0.0.1: set xx 1; set yy 2")))
+    assert engine.variable("xx") == "1; set yy 2"
+    assert engine.run("print yy") == "Cvar yy does not exist.\n"
+    assert ask(peer, engine, 'rcon sesame "echo a; echo b"') == 'print\nUnknown command "echo a; echo b^7"\n'
 
 
 def test_a_map_starts_again_after_an_error_inside_a_remote_command(start, home, peer):

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 
+#include "core/history.h"
 #include "core/hunk.h"
 #include "core/journal.h"
 #include "filesystem/installation_test.h"
@@ -159,6 +160,26 @@ TEST_F(Files, OfConfigurationReplayFromTheJournal) {
     disk.write("home/main/journaldata.dat", "\10\0\0\0cut"s);
     Com_OpenJournal();
     EXPECT_EQ(ErrorFrom([] { FS_ReadFile("a.cfg"); }), FatalError("Read from journalDataFile failed"));
+}
+
+TEST_F(Files, OfTheConsoleHistoryAreMissingSilentlyAtFirstButNotLater) {
+    const auto firstBrowse = [] {
+        CmdHistory_Reset();
+        editLine_t line;
+        CmdHistory_Prev(line);
+        return TakeOutput();
+    };
+    EXPECT_EQ(firstBrowse(), "");
+    std::filesystem::create_directories(disk.path("home/main/vxhistory"));
+    EXPECT_EQ(firstBrowse(), "Couldn't read vxhistory.\n");
+    std::filesystem::remove(disk.path("home/main/vxhistory"));
+    disk.write("home/main/vxhistory", std::string(16800, ' '));
+    EXPECT_EQ(firstBrowse(), "Couldn't read vxhistory.\n");
+    disk.write("home/main/vxhistory", "4 1 4 echo ");
+    CmdHistory_Reset();
+    editLine_t line;
+    EXPECT_TRUE(CmdHistory_Prev(line) && line.buffer == "echo");
+    EXPECT_EQ(TakeOutput(), "");
 }
 
 TEST_F(Files, OfOneModuleAreNothingToAnother) {

@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/scope_guard.h"
 #include "base/text.h"
 #include "core/completion.h"
 #include "core/file_services.h"
@@ -126,6 +127,42 @@ TEST_F(Startup, AddsEachDirectoryOnce) {
     EXPECT_EQ(Cvar_StringByName("fs_game"), "");
     EXPECT_EQ(FS_HomeOrBasePath(), disk.path("base"));
     EXPECT_EQ(RunConsole("path\n"), "Current search path:\n" + disk.path("base") + "\\main\n\n");
+}
+
+TEST_F(Startup, SearchesAFolderOnceHoweverTheRootsSpellIt) {
+    installArchive("base/main/a.pk3", {{"a.txt", "a"}, {"b.txt", "b"}});
+    installArchive("base/mod/mine.pk3", {{"maps/mine.bsp", "m"}});
+    Cvar_ForceSet("fs_game", "mod");
+    const std::string base = disk.path("base");
+    const auto started = [](std::string_view home, std::string_view steam) {
+        Cvar_ForceSet("fs_homepath", home);
+        Cvar_ForceSet("fs_steampath", steam);
+        const std::string output = coldStart();
+        return output.substr(output.find("----------------------\n")) + RunConsole("path\n") + FS_ReferencedNameList();
+    };
+    const std::string once = started(base, "");
+    ASSERT_THAT(once, testing::StartsWith("----------------------\n3 files in 2 pk3 files\nCurrent search path:\n"));
+    ASSERT_THAT(once, testing::EndsWith("\n\nmod/mine"));
+
+    std::string otherSlashes = base;
+    for (char& c : otherSlashes) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    const std::string parent = disk.path();
+    for (const std::string& home :
+         {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//", otherSlashes}) {
+        EXPECT_EQ(started(home, ""), once) << home;
+    }
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
+    std::filesystem::current_path(parent);
+    for (const char* home : {"base", "./base", "base/../base", ".\\base\\"}) {
+        EXPECT_EQ(started(home, ""), once) << home;
+    }
+    // The steam path comes first, so its spelling is the one that stays.
+    std::string steamFirst = once;
+    for (std::size_t at = 0; (at = steamFirst.find(base, at)) != std::string::npos; at += base.size() + 2) {
+        steamFirst.replace(at, base.size(), base + "/.");
+    }
+    EXPECT_EQ(started(base, base + "/."), steamFirst);
 }
 
 TEST_F(Startup, IsNeededForUseAndNeedsABaseGameWithDefaults) {

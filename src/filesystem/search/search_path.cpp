@@ -60,15 +60,23 @@ FileList ListArchives(std::string_view osPath) {
     return names;
 }
 
-void FS_AddSearchDirectory(std::string_view root, std::string_view name) {
-    const bool isKnown = std::ranges::any_of(fsSearchPaths, [&](const fsSearchNode_t* node) {
-        return node->isPlainDirectory() && EqualsNoCase(node->dir->root, root) && EqualsNoCase(node->dir->name, name);
+/// A folder named twice, as a home path may name the base path in other words, would have its archives twice.
+bool IsSearched(std::string_view root, std::string_view name, std::string_view osPath) {
+    return std::ranges::any_of(fsSearchPaths, [&](const fsSearchNode_t* node) {
+        if (!node->isPlainDirectory()) return false;
+        const fsDir_t& dir = *node->dir;
+        return (EqualsNoCase(dir.root, root) && EqualsNoCase(dir.name, name)) ||
+               Sys_SameDirectory(FS_MakeOSPath(dir.root, dir.name), osPath);
     });
-    if (root.empty() || isKnown) return;
+}
+
+void FS_AddSearchDirectory(std::string_view root, std::string_view name) {
+    if (root.empty()) return;
+    const OSPath osPath = FS_MakeOSPath(root, name);
+    if (IsSearched(root, name, osPath)) return;
 
     fsGameDir = name;
     const fsDir_t& game = AddDirectory(root, name, FSDIR_PLAIN);
-    const OSPath osPath = FS_MakeOSPath(root, name);
     for (const std::string& archive : ListArchives(osPath)) {
         if (EndsWithNoCase(archive, ".pk3")) {
             AddArchive(game, archive);

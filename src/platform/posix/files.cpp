@@ -37,6 +37,13 @@ bool Sys_ClearReadOnly(std::string_view path) {
     return status && !(status->st_mode & S_IWUSR) && chmod(SystemPath(path).c_str(), status->st_mode | S_IWUSR) == 0;
 }
 
+bool Sys_SameDirectory(std::string_view a, std::string_view b) {
+    const auto first = Examine(a);
+    const auto second = Examine(b);
+    return first && second && S_ISDIR(first->st_mode) && S_ISDIR(second->st_mode) && first->st_dev == second->st_dev &&
+           first->st_ino == second->st_ino;
+}
+
 bool Sys_MakeDirectory(std::string_view path) {
     return mkdir(SystemPath(path).c_str(), S_IRWXU | S_IRWXG | S_IRWXO) == 0 || IsDirectory(path);
 }

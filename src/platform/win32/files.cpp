@@ -4,6 +4,28 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+/// The volume and the file's number on it, which no spelling of the path changes.
+using FileIdentity = std::tuple<DWORD, DWORD, DWORD>;
+
+std::optional<FileIdentity> DirectoryIdentity(std::string_view path) {
+    // Asking for no access still gives the attributes; only this flag opens a directory.
+    const HANDLE file =
+        CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+}  // namespace
 
 std::FILE* Sys_FileOpen(std::string_view path, const char* mode) {
     return IsOpenableName(path) ? std::fopen(std::string(path).c_str(), mode) : nullptr;
@@ -20,6 +42,11 @@ bool Sys_ClearReadOnly(std::string_view path) {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
            SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+bool Sys_SameDirectory(std::string_view a, std::string_view b) {
+    const std::optional<FileIdentity> first = DirectoryIdentity(a);
+    return first && first == DirectoryIdentity(b);
 }
 
 bool Sys_MakeDirectory(std::string_view path) {

@@ -238,6 +238,6 @@ def test_a_stopped_server_gives_the_terminal_back_until_it_continues(start):
     wait_until(lambda: edits_its_own_line(tty), "the engine to edit its line again")
     tty.shows("]ech", column=4)
     tty.type("o back\r")
-    engine.expect("\nback\n")
+    engine.expect(whole_line("back"))
     engine.quit()
     assert tty.settings() == tty.found

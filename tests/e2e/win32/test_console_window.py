@@ -68,6 +68,7 @@ def test_history_file_keeps_no_secret_but_browsing_does(start, home):
     engine.expect("also kept\n")
     history = (home / "pelvar/vxhistory").read_text()
     assert "echo kept" in history and "echo also kept" in history and "hush" not in history, history
+    assert "Couldn't read vxhistory." not in engine.output()  # There was none yet.
 
     for line in reversed(lines):
         engine.window.ask(f"key {ARROW_UP}")

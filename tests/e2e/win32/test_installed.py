@@ -5,7 +5,7 @@ import re
 import subprocess
 from pathlib import Path
 
-from harness.engine import Build, Engine
+from harness.engine import Build, Engine, wait_until
 
 
 class Installed(Build):
@@ -50,6 +50,8 @@ def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
     for library, author in authors.items():
         assert author in licences[library], library
 
+    before = set(folder.rglob("*"))
+
     # Both paths are left to their defaults: the executable's own folder.
     installed = Installed(build, folder)
     with Engine(installed, folder, "map yard", "echo serving", fs_basepath=None, fs_homepath=None) as engine:
@@ -60,3 +62,14 @@ def test_the_installed_folder_serves_the_sample_game_alone(build, tmp_path):
         assert "map: yard" in engine.run("status")
         engine.quit()
     assert (folder / "pelvar/vxconfig.cfg").exists()
+
+    # As its README.txt says, the game writes only the archives' cache beside the executable (the harness adds what
+    # the console shows), and from the second start on the log lacks the line that reads that cache.
+    written = {path.relative_to(folder).parts[0] for path in set(folder.rglob("*")) - before}
+    assert {name for name in written if not name.startswith("terminal-")} == {"pk3cache.dat", "pelvar"}
+    with Engine(installed, folder, "echo serving", fs_basepath=None, fs_homepath=None) as engine:
+        engine.expect("serving\n")
+        cached = f"...found {len(list(folder.glob('*/*.pk3')))} cached paks\n"
+        wait_until(lambda: cached in engine.console_text(), "the line in the console")
+        assert cached not in engine.output()
+        engine.quit()

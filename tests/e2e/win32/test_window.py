@@ -182,21 +182,25 @@ def test_the_menu_says_why_a_join_went_nowhere(start, build, native):
     show_window(engine)
     assert engine.run("vminfo").count("native") == native
     xdotool("key", "Down", "Return")
-    xdotool("key", *["BackSpace"] * len("localhost"))
-    xdotool("type", "[::1]")  # An address of a family that `net_enabled` leaves out.
-    wait_until(lambda: engine.variable("ui_address") == "[::1]", "the address to be typed")
-    assert menu_problem(engine) == 0
+    typed = "localhost"
+    # An address of a family that `net_enabled` leaves out, and a port past the last.
+    for address in ["[::1]", "127.0.0.1:99999"]:
+        xdotool("key", *["BackSpace"] * len(typed))
+        xdotool("type", address)
+        typed = address
+        wait_until(lambda: engine.variable("ui_address") == typed, "the address to be typed")
+        assert menu_problem(engine) == 0
 
-    xdotool("key", "Return")
-    engine.expect(re.escape("Bad server address - [::1]\n"))
-    # Some ten pixels for each of its letters in this window.
-    assert menu_problem(engine) > 100
-    assert f"state: {DISCONNECTED}\n" in engine.run("clientinfo")
+        xdotool("key", "Return")
+        engine.expect(re.escape(f"Bad server address - {address}\n"))
+        # Some ten pixels for each of its letters in this window.
+        assert menu_problem(engine) > 100
+        assert f"state: {DISCONNECTED}\n" in engine.run("clientinfo")
 
     xdotool("key", "BackSpace")
-    wait_until(lambda: engine.variable("ui_address") == "[::1", "the address to change")
+    wait_until(lambda: engine.variable("ui_address") == typed[:-1], "the address to change")
     assert menu_problem(engine) == 0
-    xdotool("key", *["BackSpace"] * len("[::1"))
+    xdotool("key", *["BackSpace"] * len(typed[:-1]))
     xdotool("type", "localhost")
     xdotool("key", "Return")
     engine.expect("localhost resolved to loopback\n")
