@@ -75,11 +75,13 @@ bool Com_CheckSafeMode() {
 }
 
 void Com_ApplyStartupSets(std::string_view onlyName) {
+    Com_ApplyStartupSetsWhere([&](std::string_view name) { return onlyName.empty() || EqualsNoCase(name, onlyName); });
+}
+
+void Com_ApplyStartupSetsWhere(FunctionRef<bool(std::string_view name)> applies) {
     for (const std::string_view line : com_cmdLineLines) {
         Cmd_Tokenize(line);
-        if (EqualsNoCase(Cmd_Arg(0), "set") && (onlyName.empty() || EqualsNoCase(Cmd_Arg(1), onlyName))) {
-            Cvar_UserSet(Cmd_Arg(1), Cmd_JoinArgs(2));
-        }
+        if (EqualsNoCase(Cmd_Arg(0), "set") && applies(Cmd_Arg(1))) Cvar_UserSet(Cmd_Arg(1), Cmd_JoinArgs(2));
     }
 }
 
