@@ -179,6 +179,19 @@ def test_the_command_line_outlasts_a_change_of_game_but_not_the_servers_settings
     client.quit()
 
 
+def test_a_join_that_fails_in_the_servers_game_returns_to_the_players_own_settings(build, start_client, start,
+                                                                                   tmp_path):
+    server = start("map yard", "echo serving", home=tmp_path / "server", fs_game="basevx")
+    server.expect("serving\n")
+    game = sample_with_modules(tmp_path / "game", {**images_of(build), "vm/built.txt": b"elsewhere"})
+    client = start_client(f"connect 127.0.0.1:{server.port}", base=game, tag="typed", timescale=0.9)
+    client.expect("Server disconnected: Unpure client detected")
+    client.expect("execing default.cfg\n")  # Back in the player's game directory.
+    await_state(client, DISCONNECTED)
+    assert [client.variable(name) for name in ("fs_game", "tag", "timescale", "logfile")] == ["pelvar", "typed", "0.9", "2"]
+    client.quit()
+
+
 def test_a_player_whose_modules_differ_from_a_pure_servers_is_told_which_archive(build, start_client, server, tmp_path):
     # Any change to the archive's contents hides it.
     game = sample_with_modules(tmp_path / "game", {**images_of(build), "vm/built.txt": b"elsewhere"})
