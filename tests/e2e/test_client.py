@@ -188,7 +188,8 @@ def test_a_join_that_fails_in_the_servers_game_returns_to_the_players_own_settin
     client.expect("Server disconnected: Unpure client detected")
     client.expect("execing default.cfg\n")  # Back in the player's game directory.
     await_state(client, DISCONNECTED)
-    assert [client.variable(name) for name in ("fs_game", "tag", "timescale", "logfile")] == ["pelvar", "typed", "0.9", "2"]
+    settings = [client.variable(name) for name in ("fs_game", "tag", "timescale", "logfile")]
+    assert settings == ["pelvar", "typed", "0.9", "2"]
     client.quit()
 
 
