@@ -18,5 +18,8 @@ void Com_ApplyStartupSets(std::string_view onlyName = "");
 /// Applies the "set" lines of the variables that `applies` accepts by name.
 void Com_ApplyStartupSetsWhere(FunctionRef<bool(std::string_view name)> applies);
 
+/// Queues, as commands, the "set" lines of the variables that `applies` accepts by name.
+void Com_QueueStartupSetsWhere(FunctionRef<bool(std::string_view name)> applies);
+
 /// Queues every other line as a command; false when there is none.
 bool Com_QueueStartupCommands();

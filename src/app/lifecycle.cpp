@@ -108,6 +108,11 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
     if (disconnect) CL_StartModulesIfRunning();
 }
 
+void Com_QueueCommandLineAfterFallback() {
+    // They run after the error of the fall-back, which has ended any connection: no server's settings hold then.
+    Com_QueueStartupSetsWhere([](std::string_view name) { return !EqualsNoCase(name, "fs_game"); });
+}
+
 void Com_GameDirRestart_f() {
     Cvar_ForceSet("fs_game", Cmd_Arg(1));
     Com_RestartForGameDir(0, true);
