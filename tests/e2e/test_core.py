@@ -101,7 +101,6 @@ def test_fatal_error_is_shown_and_ends_as_a_failure(start, commands, variables, 
     start(*commands, ready=False, developer=1, **variables).expect_fatal_error(text)
 
 
-@pytest.mark.posix
 def test_game_restart_works_again_after_it_failed(start, home, tmp_path):
     (home / "pelvar/default.cfg").write_text("echo defaults")
     (home / "other").mkdir()

@@ -3,8 +3,6 @@
 import re
 import zipfile
 
-import pytest
-
 from harness.engine import whole_line
 
 
@@ -17,7 +15,6 @@ def test_archive_added_while_running_is_found_after_a_restart(start, home):
     assert "pelvar\\new.pk3 (1 files)" in engine.run("path")
 
 
-@pytest.mark.posix  # The restart turns off the log, through which the Windows executable is read.
 def test_failed_change_of_game_keeps_the_settings_of_both(start, home, tmp_path):
     (home / "pelvar/default.cfg").write_text("echo defaults\n")
     (home / "broken").mkdir()
