@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/format.h"
 #include "base/limits.h"
 #include "base/number.h"
 #include "base/text.h"
@@ -51,6 +52,14 @@ bool TakeEarlyOption(ConsoleOptions& console) {
     return true;
 }
 
+/// Calls `each` with the variable and the value of every "set" line.
+void ForEachStartupSet(FunctionRef<void(std::string_view name, std::string_view value)> each) {
+    for (const std::string_view line : com_cmdLineLines) {
+        Cmd_Tokenize(line);
+        if (EqualsNoCase(Cmd_Arg(0), "set")) each(Cmd_Arg(1), Cmd_JoinArgs(2));
+    }
+}
+
 }  // namespace
 
 ConsoleOptions Com_PreScanCommandLine(std::string_view text) {
@@ -75,12 +84,22 @@ bool Com_CheckSafeMode() {
 }
 
 void Com_ApplyStartupSets(std::string_view onlyName) {
-    for (const std::string_view line : com_cmdLineLines) {
-        Cmd_Tokenize(line);
-        if (EqualsNoCase(Cmd_Arg(0), "set") && (onlyName.empty() || EqualsNoCase(Cmd_Arg(1), onlyName))) {
-            Cvar_UserSet(Cmd_Arg(1), Cmd_JoinArgs(2));
-        }
-    }
+    Com_ApplyStartupSetsWhere([&](std::string_view name) { return onlyName.empty() || EqualsNoCase(name, onlyName); });
+}
+
+void Com_ApplyStartupSetsWhere(FunctionRef<bool(std::string_view name)> applies) {
+    ForEachStartupSet([&](std::string_view name, std::string_view value) {
+        if (applies(name)) Cvar_UserSet(name, value);
+    });
+}
+
+void Com_QueueStartupSetsWhere(FunctionRef<bool(std::string_view name)> applies) {
+    ForEachStartupSet([&](std::string_view name, std::string_view value) {
+        if (!applies(name)) return;
+        // No word holds a quote, so quoted, a ';' or a comment mark stays in the value as the line had it.
+        Cbuf_AddText(Formatted<MAX_STRING_CHARS>("set \"%s\" \"%s\"", name, value));
+        Cbuf_AddText("\n");
+    });
 }
 
 bool Com_QueueStartupCommands() {

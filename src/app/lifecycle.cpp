@@ -1,7 +1,9 @@
 #include "app/lifecycle.h"
 
+#include "app/command_line.h"
 #include "app/configuration.h"
 #include "base/scope_guard.h"
+#include "base/text.h"
 #include "client/connection/disconnect.h"
 #include "client/lifecycle.h"
 #include "client/modules/lifecycle.h"
@@ -57,6 +59,13 @@ void ShutDownForQuit(std::string_view reason) {
     CL_Shutdown(reason.empty() ? "Client quit" : reason, true);
 }
 
+/// As at start-up, the command line overrides the defaults and the scripts. The game directory it named has been
+/// replaced by the one that the restart is for, and while connected the server's settings hold.
+void ApplyCommandLine() {
+    Com_ApplyStartupSetsWhere(
+        [](std::string_view name) { return !EqualsNoCase(name, "fs_game") && !CL_ServerImposes(name); });
+}
+
 }  // namespace
 
 void Com_RecoverFromError(EngineError error) {
@@ -91,10 +100,17 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
     FS_Teardown(false);
     com_configUnread = true;
     Cvar_ResetAll(true);
+    ApplyCommandLine();  // The filesystem reads some of them as it starts, and the log goes on only with `logfile`.
     if (CL_GameRestartInProgress()) CL_ApplyServerSystemInfo(false);
     FS_Startup(checksumFeed);
     Com_ExecStartupConfigs();
+    ApplyCommandLine();
     if (disconnect) CL_StartModulesIfRunning();
+}
+
+void Com_QueueCommandLineAfterFallback() {
+    // They run after the error of the fall-back, which has ended any connection: no server's settings hold then.
+    Com_QueueStartupSetsWhere([](std::string_view name) { return !EqualsNoCase(name, "fs_game"); });
 }
 
 void Com_GameDirRestart_f() {

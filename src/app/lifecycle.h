@@ -12,4 +12,8 @@ void Com_RecoverFromError(EngineError error);
 void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect);
 void Com_GameDirRestart_f();
 
+/// Queues the command line's settings, all but `fs_game`, to hold over the configuration that a change of game
+/// queued as it fell back to the last game.
+void Com_QueueCommandLineAfterFallback();
+
 [[noreturn]] void Com_Quit_f();

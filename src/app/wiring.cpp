@@ -78,6 +78,7 @@ void ConnectFilesystem() {
     filesystemHooks = {
         .applyStartupVariable = Com_ApplyStartupSets,
         .isSafeMode = Com_CheckSafeMode,
+        .queueStartupSets = Com_QueueCommandLineAfterFallback,
         .restartForGameDir = Com_RestartForGameDir,
     };
 }

@@ -163,6 +163,12 @@ bool RefusesUser(const cvar_t& variable) {
     return true;
 }
 
+/// Asking for the value a variable already has changes nothing, so no protection needs to refuse it. A pending value
+/// would be cancelled, which is a change.
+bool LeavesAsItIs(const cvar_t& variable, CvarValue value) {
+    return !variable.latchedString && value.value_or(variable.resetString) == variable.string;
+}
+
 void Change(cvar_t& variable, std::string_view value, bool force) {
     if (value == variable.string) return Store(variable.latchedString, std::nullopt);
     const bool latches = !force && (variable.flags & CVAR_LATCHED);
@@ -314,6 +320,7 @@ cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force) {
     name = CheckedName(name);
     cvar_t* const variable = Cvar_Find(name);
     if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED) : nullptr;
+    if (!force && LeavesAsItIs(*variable, value)) return variable;
     if (force || !RefusesUser(*variable)) {
         Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force);
     }

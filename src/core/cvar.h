@@ -90,7 +90,8 @@ void Cvar_ForceSetInt(std::string_view name, int32_t value);
 void Cvar_SetNumber(std::string_view name, float value);
 void Cvar_ForceReset(std::string_view name);
 
-/// Sets that honour protections and latching.
+/// Sets that honour protections and latching. A protected variable is refused with a message only when the value
+/// asked for is not the one it has.
 void Cvar_UserSet(std::string_view name, std::string_view value);
 void Cvar_UserReset(std::string_view name);
 

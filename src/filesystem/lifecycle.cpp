@@ -58,9 +58,13 @@ void DropPureList() {
     FS_Startup(fsChecksumFeed);
 
     // A change of game has reset the variables, and their defaults would be saved over the user's settings.
-    // Recording the error empties the command buffer, so that comes first.
+    // Recording the error empties the command buffer, so that comes first. As at start-up, the command line holds
+    // over the configuration.
     const EngineError error = Com_RecordError(ERR_DROP, "Invalid game folder");
-    if (!filesystemHooks.isSafeMode()) Cbuf_AddText("exec vxconfig.cfg\n");
+    if (!filesystemHooks.isSafeMode()) {
+        Cbuf_AddText("exec vxconfig.cfg\n");
+        filesystemHooks.queueStartupSets();
+    }
     throw error;
 }
 

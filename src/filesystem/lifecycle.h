@@ -11,6 +11,8 @@ struct FilesystemHooks {
     Hook<void(std::string_view name)> applyStartupVariable;
     /// Whether the user asked to skip the configuration scripts.
     Hook<bool()> isSafeMode;
+    /// Queues the command line's settings, but for the game directory, after what is queued already.
+    Hook<void()> queueStartupSets;
     /// Restarts the whole engine, and with it the filesystem, in a new `fs_game`.
     Hook<void(int32_t checksumFeed, bool disconnect)> restartForGameDir;
 };

@@ -124,15 +124,24 @@ TEST_F(ConsoleTest, ProtectionsStopUsersAndRestrictionsStopModules) {
         {CVAR_DEVELOPER_ONLY, "can be set only in developer mode"},
     };
     for (const auto& [flags, refusal] : cases) {
+        const std::string refused = std::string("t ") + refusal + ".\n";
         cvar_t* variable = Cvar_Get("t", "1", flags);
-        EXPECT_EQ(RunConsole("t 2"), std::string("t ") + refusal + ".\n");
+        EXPECT_EQ(RunConsole("t 1; reset t; t 2; t 1"), refused);  // Only the one that would change it is refused.
         EXPECT_EQ(variable->integer, 1);
         Cvar_RestrictedSet("t", "3");
+        EXPECT_EQ(RunConsole("t 3; reset t"), refused);
         variable->flags |= CVAR_RESTRICTED;
         Cvar_RestrictedSet("t", "4");
         EXPECT_EQ(variable->integer, 3);
         Cvar_Unset(variable);
     }
+
+    // Setting it back to its value would drop the pending value, and that is a change.
+    cvar_t* latched = Cvar_Get("t", "1", CVAR_LATCHED);
+    RunConsole("t 2");
+    latched->flags |= CVAR_WRITE_PROTECT;
+    EXPECT_EQ(RunConsole("t 1"), "t is write protected.\n");
+    EXPECT_STREQ(latched->latchedString, "2");
 }
 
 TEST_F(ConsoleTest, RegistrationTakesOverAndAppliesLatchedValues) {

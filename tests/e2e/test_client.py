@@ -156,8 +156,54 @@ def test_a_client_follows_its_server_into_another_game_directory(start_client, s
     server.expect("serving\n")
     client = start_client(f"connect 127.0.0.1:{server.port}")
     server.expect("entered the game")
-    client.send("writeconfig proof")  # The restart has reset `logfile`, so nothing more can be read on Windows.
-    wait_until((client.home / "other/proof.cfg").exists, "a file in the server's game directory")
+    client.run("writeconfig proof")
+    assert (client.home / "other/proof.cfg").exists()
+    client.quit()
+
+
+@pytest.mark.parametrize("own_game", [{}, {"fs_game": "pelvar"}], ids=["implied", "on the command line"])
+def test_the_command_line_outlasts_a_change_of_game_but_not_the_servers_settings(start_client, start, home, tmp_path,
+                                                                                  own_game):
+    server = start("devmap yard", "echo serving", home=tmp_path / "server", fs_game="basevx")
+    server.expect("serving\n")
+    for game in ("pelvar", "basevx"):
+        (home / game).mkdir(exist_ok=True)
+        (home / f"{game}/autoexec.cfg").write_text(f"set com_maxfps 60\nset tag scripted\necho configured for {game}\n")
+    # The harness's command line also holds "set logfile 2" and "set com_maxfps 30".
+    client = start_client(f"connect 127.0.0.1:{server.port}", tag="typed", timescale=0.9, **own_game)
+    log = home / "pelvar/zxconsole.log"  # It stays open in the game directory where it was opened.
+
+    def logged_after(mark, text):
+        wait_until(lambda: text in log.read_text("latin-1").rpartition(mark)[2], f"{text!r} in the log after {mark!r}")
+
+    def settings():
+        return {name: client.variable(name) for name in ("fs_game", "logfile", "com_maxfps", "tag", "timescale")}
+
+    await_state(client, IN_GAME)
+    assert settings() == {"fs_game": "", "logfile": "2", "com_maxfps": "30", "tag": "typed", "timescale": "1"}
+    logged_after("configured for basevx", '"com_maxfps" is:"30^7"')
+    text = log.read_text("latin-1")
+    assert (text.count("configured for pelvar"), text.count("configured for basevx")) == (1, 1)
+    assert not re.search("protected|read only|can be set only", client.output())
+
+    client.run("game_restart pelvar")  # Away from the server the whole command line applies again.
+    assert settings() == {"fs_game": "pelvar", "logfile": "2", "com_maxfps": "30", "tag": "typed", "timescale": "0.9"}
+    logged_after("configured for pelvar", '"timescale" is:"0.9^7"')
+    assert not re.search("protected|read only|can be set only", client.output())
+    client.quit()
+
+
+def test_a_join_that_fails_in_the_servers_game_returns_to_the_players_own_settings(build, start_client, start,
+                                                                                   tmp_path):
+    server = start("map yard", "echo serving", home=tmp_path / "server", fs_game="basevx")
+    server.expect("serving\n")
+    game = sample_with_modules(tmp_path / "game", {**images_of(build), "vm/built.txt": b"elsewhere"})
+    client = start_client(f"connect 127.0.0.1:{server.port}", base=game, tag="typed", timescale=0.9)
+    client.expect("Server disconnected: Unpure client detected")
+    client.expect("execing default.cfg\n")  # Back in the player's game directory.
+    await_state(client, DISCONNECTED)
+    settings = [client.variable(name) for name in ("fs_game", "tag", "timescale", "logfile")]
+    assert settings == ["pelvar", "typed", "0.9", "2"]
     client.quit()
 
 

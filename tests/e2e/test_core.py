@@ -40,7 +40,7 @@ def test_script_from_the_command_line(start, home):
 
 def test_configuration_survives_restarts_but_not_safe_mode(start, home):
     engine = start()
-    engine.run('seta motto "two words"; game_restart pelvar; logfile 2')
+    engine.run('seta motto "two words"; game_restart pelvar')
     assert engine.variable("dedicated") == "1"
     assert 'seta motto "two words"\r\n' in (home / "pelvar/vxconfig.cfg").read_bytes().decode()
     engine.send("seta later 1; game_restart pelvar; quit")  # It quits before the configuration is read again.
@@ -51,6 +51,18 @@ def test_configuration_survives_restarts_but_not_safe_mode(start, home):
     assert (engine.variable("motto"), engine.variable("later")) == ("two words", "1")
     engine.quit()
     assert "does not exist" in start("safe").run("print motto")
+
+
+def test_a_protected_variable_refuses_only_a_change(start, home):
+    (home / "other").mkdir()
+    engine = start(fs_game="pelvar")  # The harness's command line also sets `fs_basepath` and `fs_homepath`.
+    refusals = "protected|read only"
+    assert not re.search(refusals, engine.output())
+    assert engine.run("set fs_homepath elsewhere; set fs_game pelvar; set sv_cheats 1") == \
+        "fs_homepath is write protected.\n"
+    assert not re.search(refusals, engine.run("game_restart other"))  # The command line's `fs_game` is not its.
+    assert engine.variable("fs_game") == "other"
+    engine.quit()
 
 
 def test_writeconfig_refuses_code(start, home):
@@ -89,7 +101,6 @@ def test_fatal_error_is_shown_and_ends_as_a_failure(start, commands, variables, 
     start(*commands, ready=False, developer=1, **variables).expect_fatal_error(text)
 
 
-@pytest.mark.posix
 def test_game_restart_works_again_after_it_failed(start, home, tmp_path):
     (home / "pelvar/default.cfg").write_text("echo defaults")
     (home / "other").mkdir()

@@ -1,8 +1,9 @@
 """The filesystem under a whole engine."""
 
+import re
 import zipfile
 
-import pytest
+from harness.engine import whole_line
 
 
 def test_archive_added_while_running_is_found_after_a_restart(start, home):
@@ -14,7 +15,6 @@ def test_archive_added_while_running_is_found_after_a_restart(start, home):
     assert "pelvar\\new.pk3 (1 files)" in engine.run("path")
 
 
-@pytest.mark.posix  # The restart turns off the log, through which the Windows executable is read.
 def test_failed_change_of_game_keeps_the_settings_of_both(start, home, tmp_path):
     (home / "pelvar/default.cfg").write_text("echo defaults\n")
     (home / "broken").mkdir()
@@ -28,3 +28,24 @@ def test_failed_change_of_game_keeps_the_settings_of_both(start, home, tmp_path)
     engine.quit()
     assert 'seta motto "kept"' in (home / "pelvar/vxconfig.cfg").read_text()
     assert (home / "broken/vxconfig.cfg").read_text() == "// mine\n"
+
+
+def test_a_change_of_game_that_falls_back_keeps_the_command_line_over_the_saved_settings(start, home, tmp_path):
+    for game in ("pelvar", "other"):
+        (home / game).mkdir(exist_ok=True)
+        (home / f"{game}/default.cfg").write_text("echo defaults\n")
+    (home / "nodefaults").mkdir()
+    # The fall-back goes to the last game that had defaults, which is not the one that the command line names.
+    engine = start(base=tmp_path / "nothing", fs_game="other", com_maxfps=30, tag="typed;echo leaked")
+    engine.run("game_restart pelvar")
+    engine.run("seta com_maxfps 60; seta tag saved")
+
+    engine.send("game_restart nodefaults")
+    engine.expect("ERROR: Invalid game folder")
+    engine.expect("execing vxconfig.cfg\n")  # Queued by the fall-back, it runs after the error.
+    assert {name: engine.variable(name) for name in ("fs_game", "com_maxfps", "tag")} == \
+        {"fs_game": "pelvar", "com_maxfps": "30", "tag": "typed;echo leaked"}
+    assert not re.search(f"protected|read only|{whole_line('leaked')}", engine.output())
+    saved = (home / "pelvar/vxconfig.cfg").read_text()
+    assert 'seta com_maxfps "60"' in saved and 'seta tag "saved"' in saved
+    engine.quit()

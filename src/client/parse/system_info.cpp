@@ -71,3 +71,9 @@ void CL_ApplyServerSystemInfo(bool fromGamestate) {
         if (!IsListed(RESERVED_KEYS, pair.key)) ImposeVariable(pair.key, pair.value);
     }
 }
+
+bool CL_ServerImposes(std::string_view name) {
+    if (!CL_IsConnected() || clConn.demoplaying) return false;
+    if (EqualsNoCase(name, "fs_game")) return true;
+    return !IsListed(RESERVED_KEYS, name) && !Info_ValueForKey(cl.gameState[CONFIGSTRING_SYSTEMINFO], name).empty();
+}

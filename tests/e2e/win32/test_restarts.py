@@ -12,7 +12,7 @@ from peer.channel import MARKER
 from peer.relay import Relay
 
 CONNECTING, AWAITING_GAMESTATE = 3, 5
-# What the log shows of each. The rest of a line that restarts the game runs while the log is off.
+# What the log shows of each.
 COMMANDS = {
     "vid_restart": "----- R_Init -----\n",
     "snd_restart": "Sound initialization successful.\n",
@@ -25,8 +25,7 @@ LEAVING = ("game_restart pelvar", "disconnect", "error drop")
 
 @pytest.fixture
 def client(start, build, home):
-    # A game restart puts every variable back to its default, and the log would stop.
-    (home / "pelvar/autoexec.cfg").write_text("set logfile 2\necho configured\n")
+    (home / "pelvar/autoexec.cfg").write_text("echo configured\n")
     return start(dedicated=0, developer=1, r_fullscreen=0, r_mode=3, sv_pure=0, vm_ui=0, vm_cgame=0, com_maxfps=30,
                  fs_steampath=build.path(build.folder / "tests/e2e/bare"))
 
