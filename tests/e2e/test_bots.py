@@ -54,7 +54,8 @@ def test_a_damaged_navigation_file_is_refused_and_the_server_runs_on_without_bot
     engine.quit()
 
 
-def test_a_crowd_of_bots_asked_for_in_one_line_all_join_and_stay_over_a_new_map(serve):
+@pytest.mark.parametrize("change", ["map yard", "map_restart 0"])
+def test_a_crowd_of_bots_asked_for_in_one_line_all_join_and_stay_over_a_new_map(serve, change):
     engine = serve(g_maxPlayers=32)
     # One more than there is room for, who comes last and is turned away.
     characters = ["ada", "brick", "cog", "ada"] * 8 + ["cog"]
@@ -66,8 +67,11 @@ def test_a_crowd_of_bots_asked_for_in_one_line_all_join_and_stay_over_a_new_map(
 
     crowd = ["Ada"] * 16 + ["Brick"] * 8 + ["Cog"] * 8
     assert bots() == crowd
-    engine.run("map yard")
-    wait_until(lambda: bots() == crowd, lambda: f"the crowd, not {bots()}")
+    # News that the bots have had no frame to read when the level changes, as after a long frame of a busy server.
+    before = len(engine.output())
+    engine.run("; ".join(["say the next level is coming"] * 10 + [change]))
+    wait_until(lambda: engine.output()[before:].count(" entered the game") >= len(crowd), "the crowd's return")
+    assert bots() == crowd
     assert "overflow" not in engine.output()
     engine.quit()
 

@@ -44,6 +44,12 @@ const char* Admit(Player& player, bool isBot) {
     return nullptr;
 }
 
+/// The server brings in the bots that it keeps from the last level all in one frame.
+void Enter(Player& player) {
+    if (player.isBot) return ReturnBot(player);
+    EnterPlayer(player);
+}
+
 void RunFrame(int32_t time) {
     level.previousTime = level.time;
     level.time = time;
@@ -61,7 +67,7 @@ intptr_t ModuleMain(int32_t call, int32_t first, int32_t second, int32_t third) 
         case GAMEVM_SHUTDOWN: Shutdown(); break;
         case GAMEVM_FRAME: RunFrame(first); break;
         case GAMEVM_CONNECT_CLIENT: return reinterpret_cast<intptr_t>(Admit(level.players[first], third != 0));
-        case GAMEVM_ENTER_CLIENT: EnterPlayer(level.players[first]); break;
+        case GAMEVM_ENTER_CLIENT: Enter(level.players[first]); break;
         case GAMEVM_CLIENT_INFO_CHANGED: AnnouncePlayer(level.players[first]); break;
         case GAMEVM_DROP_CLIENT: DropPlayer(level.players[first]); break;
         case GAMEVM_CLIENT_COMMAND: RunClientCommand(level.players[first]); break;

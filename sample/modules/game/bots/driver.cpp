@@ -34,6 +34,10 @@ constinit std::array<BotRequest, MAX_CLIENTS> requests{};
 constinit std::size_t firstRequest = 0;
 constinit std::size_t requestCount = 0;
 
+// By slot: bots that the server brought over from the last level all at once, which enter in turn for the same reason.
+// They have not read the last level's final news either.
+constinit std::array<bool, MAX_CLIENTS> returning{};
+
 /// Both go into the user information, and the character into a path as well.
 bool IsPlainWord(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
@@ -99,7 +103,11 @@ void JoinBot(const BotRequest& request) {
 }
 
 /// One a frame, so that every bot has read what the last one's entry told it before the next enters.
-void JoinNextBot() {
+void EnterNextBot() {
+    if (const auto waiting = std::find(returning.begin(), returning.end(), true); waiting != returning.end()) {
+        *waiting = false;
+        return EnterPlayer(level.players[waiting - returning.begin()]);
+    }
     if (!requestCount) return;
     const BotRequest request = requests[firstRequest];
     firstRequest = (firstRequest + 1) % requests.size();
@@ -111,6 +119,7 @@ void JoinNextBot() {
 
 void StartBots() {
     firstRequest = requestCount = 0;
+    returning = {};
     libraryRuns = StartBotLibrary();
 }
 
@@ -136,7 +145,12 @@ bool AdoptBot(Player& player) {
     return false;
 }
 
-void ReleaseBot(const Player& player) { UnloadBot(bots[player.number()]); }
+void ReturnBot(const Player& player) { returning[player.number()] = true; }
+
+void ReleaseBot(const Player& player) {
+    returning[player.number()] = false;
+    UnloadBot(bots[player.number()]);
+}
 
 void RunBots(int32_t time) {
     if (!libraryRuns) return;
@@ -155,7 +169,7 @@ void RunBots(int32_t time) {
         // Whatever sends the clients a command may have dropped this one.
         if (thinks && bot.player) Talk(bot);
     }
-    JoinNextBot();
+    EnterNextBot();
 }
 
 void TellBotsOfKill(const Player& victim, const Player& killer) {

@@ -14,6 +14,9 @@ void AddBot();
 /// False when it cannot play here.
 bool AdoptBot(Player& player);
 
+/// Lets an adopted bot that the server keeps from the last level into the world once those before it have entered.
+void ReturnBot(const Player& player);
+
 /// Does nothing for a person.
 void ReleaseBot(const Player& player);
 
