@@ -22,11 +22,9 @@ LAYERS = [
 ]
 RANK = {folder: row for row, folders in enumerate(LAYERS) for folder in folders}
 
-# The platform's implementations print and allocate through core; of its headers, only the clipboard's hands back a
-# zone block.
+# The platform's implementations print and allocate through core; its headers need nothing above it.
 def may_include_upward(relative: str, target: str) -> bool:
-    is_implementation = relative.startswith("platform/") and relative.endswith(".cpp")
-    return target == "core" and (is_implementation or relative == "platform/clipboard.h")
+    return target == "core" and relative.startswith("platform/") and relative.endswith(".cpp")
 
 
 # Only these see the operating system.

@@ -47,6 +47,4 @@ void SCR_UpdateScreen() { Note("redraw"); }
 void CL_CancelInteractiveMapDownload() { neighbours.downloadCancelled = true; }
 std::string_view CL_MapDownloadStatus() { return neighbours.downloadStatus; }
 
-ZonePtr<const char> Sys_GetClipboardText() {
-    return ZonePtr<const char>(neighbours.clipboard ? Z_CopyString(*neighbours.clipboard) : nullptr);
-}
+std::string Sys_GetClipboardText() { return neighbours.clipboard.value_or(""); }

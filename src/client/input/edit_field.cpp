@@ -110,8 +110,7 @@ void EditLine_CharEvent(editLine_t& field, int character) {
 }
 
 void EditLine_Paste(editLine_t& field) {
-    const ZonePtr<const char> text = Sys_GetClipboardText();
-    for (const char character : std::string_view(text ? text.get() : "")) {
+    for (const char character : Sys_GetClipboardText()) {
         if (character != CTRL_V) EditLine_CharEvent(field, static_cast<uint8_t>(character));
     }
 }

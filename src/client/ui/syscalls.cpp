@@ -50,8 +50,7 @@ int64_t RunCommandText(const SyscallArgs& args) {
 }
 
 int64_t CopyClipboard(const SyscallArgs& args) {
-    const ZonePtr<const char> text = Sys_GetClipboardText();
-    args.copyText(1, text ? text.get() : "");
+    args.copyText(1, Sys_GetClipboardText());
     return 0;
 }
 

@@ -8,5 +8,5 @@ void IN_Initialize() {}
 void IN_ShutdownInput() {}
 void IN_PollMouse() {}
 
-ZonePtr<const char> Sys_GetClipboardText() { return nullptr; }
+std::string Sys_GetClipboardText() { return {}; }
 void Sys_SetClipboardBitmap(Bytes) {}

@@ -23,18 +23,15 @@ HGLOBAL GlobalCopy(Bytes bytes) {
 
 }  // namespace
 
-ZonePtr<const char> Sys_GetClipboardText() {
-    if (!OpenClipboard(nullptr)) return nullptr;
+std::string Sys_GetClipboardText() {
+    if (!OpenClipboard(nullptr)) return {};
     const ScopeGuard close([] { CloseClipboard(); });
     const HANDLE block = GetClipboardData(CF_TEXT);
     const auto* const text = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-    if (!text) return nullptr;
+    if (!text) return {};
     const ScopeGuard unlock([&] { GlobalUnlock(block); });
 
-    const std::string_view line = IN_FirstClipboardLine(TerminatedText({text, GlobalSize(block)}));
-    const std::span<char> copy = Z_NewArray<char>(std::ssize(line) + 1);
-    Zx_strncpyz(copy, line);
-    return ZonePtr<const char>(copy.data());
+    return std::string(IN_FirstClipboardLine(TerminatedText({text, GlobalSize(block)})));
 }
 
 void Sys_SetClipboardBitmap(Bytes bitmap) {

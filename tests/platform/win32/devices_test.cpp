@@ -230,14 +230,14 @@ TEST_F(DeviceTest, TheClipboardGivesOneLineAndTakesABitmap) {
     GlobalUnlock(block);
     ASSERT_TRUE(OpenClipboard(GameWindow()) && EmptyClipboard() && SetClipboardData(CF_TEXT, block) &&
                 CloseClipboard());
-    EXPECT_STREQ(Sys_GetClipboardText().get(), "first");
+    EXPECT_EQ(Sys_GetClipboardText(), "first");
 
     const struct {
         BITMAPINFOHEADER header{sizeof(header), 1, 1, 1, 32};
         uint32_t pixel = 0x123456;
     } bitmap;
     Sys_SetClipboardBitmap({reinterpret_cast<const uint8_t*>(&bitmap), sizeof(bitmap)});
-    EXPECT_EQ(Sys_GetClipboardText(), nullptr);
+    EXPECT_EQ(Sys_GetClipboardText(), "");
     ASSERT_TRUE(OpenClipboard(nullptr));
     const HANDLE pasted = GetClipboardData(CF_DIB);
     EXPECT_EQ(static_cast<decltype(&bitmap)>(GlobalLock(pasted))->pixel, bitmap.pixel);
