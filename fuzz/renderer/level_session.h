@@ -16,9 +16,13 @@ inline void WithLevelFile(const char* path, Bytes input, FunctionRef<void(const 
     fakeGL.recording = false;
     fakeEngine.files[path] = AsText(input);
 
-    glDriverConfig_t config;
-    functions.StartRegistration(config);
-    if (const auto error = ErrorFrom([&] { use(functions); }); error && error->kind != ERR_DROP) std::abort();
+    // Registration reads the input too, when it is a shader script.
+    const auto error = ErrorFrom([&] {
+        glDriverConfig_t config;
+        functions.StartRegistration(config);
+        use(functions);
+    });
+    if (error && error->kind != ERR_DROP) std::abort();
     functions.Shutdown(RSHUT_LEVEL);
     Hunk_Clear();
     TakeOutput();

@@ -11,6 +11,7 @@
 #include "core/cvar.h"
 #include "relay/fuzzed_call.h"
 #include "server/fixtures/test_server.h"
+#include "vm/memory.h"
 
 namespace {
 
@@ -22,6 +23,19 @@ constexpr int INPUTS_PER_LEVEL = 256;
 constexpr int64_t MOST_PREDICTED_FRAMES = 256;
 constexpr std::size_t PREDICTED_FRAMES_ARGUMENT = 9;
 
+/// Searching one text for another takes time that grows with the product of their lengths, and the texts may be as
+/// long as the module's memory; but games search chat lines, of a few hundred characters.
+constexpr int64_t MOST_SEARCHED_CHARACTERS = 1024;
+constexpr std::array SEARCHED_TEXT_ARGUMENTS{std::size_t{1}, std::size_t{2}};
+
+/// Ends the module's text at `address` within that many characters.
+void Shorten(int64_t address) {
+    if (address == 0) return;
+    const ModuleMemory memory(ScriptedGame::vm());
+    if (std::ssize(memory.text(address, MOST_SEARCHED_CHARACTERS)) < MOST_SEARCHED_CHARACTERS) return;
+    memory.write(address + MOST_SEARCHED_CHARACTERS - 1, '\0');
+}
+
 void MakeCall(ByteReader& input, ScriptedGame& game) {
     SyscallValues call = ReadFuzzedCall(input, game, [&] {
         const int32_t entity = game.entityAddress(input.u8());
@@ -29,6 +43,9 @@ void MakeCall(ByteReader& input, ScriptedGame& game) {
     });
     if (call[0] == static_cast<int>(gameTrap_t::AAS_ForecastMovement)) {
         call[PREDICTED_FRAMES_ARGUMENT] = std::min(call[PREDICTED_FRAMES_ARGUMENT], MOST_PREDICTED_FRAMES);
+    }
+    if (call[0] == static_cast<int>(gameTrap_t::BotFindSubstring)) {
+        for (const std::size_t argument : SEARCHED_TEXT_ARGUMENTS) Shorten(call[argument]);
     }
     game.dispatch(call);
 }

@@ -29,6 +29,11 @@ def game_syscalls():
         origin = data(struct.pack("<3f", 64, 64, 40))
         yield call(318, BUFFER, word(-1), origin, word(2), word(0), BUFFER, BUFFER, word(3), word(frames), word(tenth),
                    word(hit_box), word(0), word(1))
+    # Searches of a text of 64,000 characters for one nearly as long, each of which would take seconds; the harness
+    # keeps the texts short.
+    fill, find_substring = 100, 517
+    yield call(fill, entity(100), word(ord("b")), word(64001)) + call(fill, entity(100), word(ord("a")), word(64000)) \
+        + call(find_substring, entity(100), entity(100, 255), word(0)) * 32
 
 
 def step(kind, contents=b"", sender=0):

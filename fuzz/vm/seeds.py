@@ -5,16 +5,27 @@ import struct
 
 from seeding import write_seeds
 
-ENTER, LEAVE, CALL, PUSH, CONST, LOCAL, JUMP, LOAD4, STORE4, BLOCK_COPY, BCOM = 3, 4, 5, 6, 8, 9, 10, 29, 32, 34, 49
+ENTER, LEAVE, CALL, PUSH, POP, CONST, LOCAL, JUMP, EQ = 3, 4, 5, 6, 7, 8, 9, 10, 11
+LOAD4, STORE4, BLOCK_COPY, BCOM = 29, 32, 34, 49
 ARITHMETIC = [*range(38, 49), 50, 51, 52, 54, 55, 56, 57]
 
 
+def image(*instructions, magic=0x12721444, length_field=b"", table=b""):
+    """Each instruction is an opcode and, for those that have one, an operand of four bytes."""
+    code = b"".join(struct.pack("<Bi", *instruction) if len(instruction) > 1 else bytes(instruction)
+                    for instruction in instructions)
+    start = 32 + len(length_field)
+    header = struct.pack("<8i", magic, len(instructions), start, len(code), start + len(code), 4, 0, 0x10000)
+    return header + length_field + code + b"data" + table
+
+
 def images():
-    code = struct.pack("<BiBiBBiBBi", ENTER, 8, CONST, -1, CALL, LEAVE, 8, PUSH, LEAVE, 8)
-    for magic, length_field, table in (0x12721444, b"", b""), (0x12721445, b"\4\0\0\0", b"\1\0\0\0"):
-        start = 32 + len(length_field)
-        header = struct.pack("<8i", magic, 6, start, len(code), start + len(code), 4, 0, 0x10000)
-        yield header + length_field + code + b"data" + table
+    code = [(ENTER, 8), (CONST, -1), (CALL,), (LEAVE, 8), (PUSH,), (LEAVE, 8)]
+    yield image(*code)
+    yield image(*code, magic=0x12721445, length_field=b"\4\0\0\0", table=b"\1\0\0\0")
+    # Programs that never end, with and without calls to the engine, which the harness stops.
+    yield image((ENTER, 8), (CONST, 0), (CONST, 0), (EQ, 1), (PUSH,), (LEAVE, 8))
+    yield image((ENTER, 8), (CONST, -1), (CALL,), (POP,), (CONST, 0), (CONST, 0), (EQ, 1), (PUSH,), (LEAVE, 8))
 
 
 def bytecode():
