@@ -16,6 +16,7 @@
 #include "server/level/configstrings.h"
 #include "server/level/spawn.h"
 #include "server/lifecycle.h"
+#include "server/passwords.h"
 #include "server/queries/heartbeat.h"
 #include "server/variables.h"
 #include "server/world/snapshot.h"
@@ -107,6 +108,7 @@ void RunGame(int32_t frameMsec) {
 }  // namespace
 
 void SV_RunFrame(int32_t msec) {
+    if (comVars.dedicated->enabled() || SV_IsRunning()) SV_CheckPasswordsCarriable();
     if (Cvar_GroupChanged(CVAR_GROUP_SERVER)) SV_ApplyRateLimits();
     if (svVars.killServer->enabled()) {
         SV_Teardown("Server was killed");

@@ -17,6 +17,7 @@
 #include "server/filter/file.h"
 #include "server/frame.h"
 #include "server/game/module.h"
+#include "server/passwords.h"
 #include "server/queries/heartbeat.h"
 #include "server/queries/remote_console.h"
 #include "server/queries/status.h"
@@ -64,6 +65,7 @@ void SV_Initialize() {
     SV_InitConnectLimit();
     SV_InitFilter();
     SV_InitRemoteConsole();
+    SV_InitPasswordChecks();
     Com_InitAddressHashKey();
 }
 

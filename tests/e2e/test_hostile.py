@@ -72,20 +72,33 @@ def test_the_password_is_skipped_as_the_tokenizer_reads_it_and_never_logged(serv
     assert "sesame" not in output
 
 
+UNMATCHED = " holds characters that a request cannot carry, so no remote request can match it\n"
+
+
 def test_no_part_of_a_secret_reaches_the_log_or_a_status_answer(serve, operator):
-    engine = serve()
+    # No request can carry the second password, and the server says so by the time that one first asks for it.
+    engine = serve(rconPassword2="50%")
+    assert ask(operator, engine, "rcon 50% echo ok") == "print\nBad rconpassword.\n"
+    assert "rconPassword2" + UNMATCHED in engine.output()
     # The reader of a request keeps 1,023 characters: here the line ends in "sesam".
     cut = "echo " + "x" * 1001 + " sesame"
     cases = [
-        ("my//pass", '"my//pass"', '"my" "//pass" status', "status"),
-        ("100%", "100%", "guess echo 100%", "echo ..."),
-        ("sesame", "sesame", f"guess {cut}", f"{cut[:-7]} ..."),
+        # A password, as a request gives it, whether that opens the console, and a refused request with its log line.
+        ("my//pass", '"my//pass"', True, '"my" "//pass" status', "status"),
+        ("100%", "100%", False, "guess echo 100%", "echo ..."),
+        ("sesame", "sesame", True, f"guess {cut}", f"{cut[:-7]} ..."),
     ]
-    for password, given, refused, logged in cases:
+    refusals_logged = ["echo ok"]
+    for password, given, opens, refused, logged in cases:
         engine.run(f'set rconPassword "{password}"')
-        assert ask(operator, engine, f"rcon {given} echo ok") == "print\nok\n"
+        answer = ask(operator, engine, f"rcon {given} echo ok")
+        assert answer == ("print\nok\n" if opens else "print\nBad rconpassword.\n")
+        if not opens:
+            engine.expect(re.escape("rconPassword" + UNMATCHED))
+            refusals_logged.append("echo ok")
         assert ask(operator, engine, f"rcon {refused}") == "print\nBad rconpassword.\n"
         engine.expect(re.escape(f"Bad rcon from 127.0.0.1: {logged}\n"))
+        refusals_logged.append(logged)
 
     refusals = engine.run("sets rconPassword hush; sets sv_privatePassword hush; sets sv_hostname Arena")
     assert refusals == ("rconPassword is secret, so it cannot be part of the server info.\n"
@@ -98,9 +111,9 @@ def test_no_part_of_a_secret_reaches_the_log_or_a_status_answer(serve, operator)
     assert '"rconPassword" ...\n"rconPassword" ...\n' in shown and "   sv_privatePassword ...\n" in shown
 
     log = (engine.game_dir / "zxconsole.log").read_text("latin-1")
-    assert re.findall("Bad rcon from 127.0.0.1: (.*)\n", log) == [logged for *_, logged in cases]
+    assert re.findall("Bad rcon from 127.0.0.1: (.*)\n", log) == refusals_logged
     assert "sv_privatePassword ...\n" in log
-    assert not [part for part in ("//pass", "100%", "100.", "sesam", "hush") if part in log + shown]
+    assert not [part for part in ("//pass", "100%", "100.", "50%", "sesam", "hush") if part in log + shown]
 
 
 def test_a_name_cannot_write_lines_of_its_own(serve, running):

@@ -144,6 +144,39 @@ TEST_F(ConnectionTest, AReconnectWaitsAndThenTakesOverItsSlot) {
     EXPECT_THAT(TakeOutput(), HasSubstr("198.51.100.1: reuse slot 1\n"));
 }
 
+TEST_F(ConnectionTest, APasswordIsMatchedByItselfAloneAndNeverByTheDotsThatStandForWhatARequestCannotCarry) {
+    // Every slot is private, so a connect takes one only with the password.
+    Cvar_ForceSet("sv_privateClients", "4");
+    const auto opens = [&](std::string_view password, const std::string& given) {
+        Cvar_ForceSet("rconPassword", password);
+        Cvar_ForceSet("sv_privatePassword", password);
+        server.clock.advance(1000);
+        const std::string answer = server.ask(stranger().address, "rcon " + given + " echo IN");
+        const std::string connected = stranger().connect("\\name\\Ann\\password\\" + given);
+        EXPECT_THAT(answer, testing::AnyOf("print\nIN\n", "print\nBad rconpassword.\n")) << given;
+        EXPECT_THAT(connected, testing::AnyOf("connectResponse", "print\nServer is full.\n")) << given;
+        return std::pair(answer == "print\nIN\n", connected == "connectResponse");
+    };
+    const struct {
+        const char* password;
+        std::vector<std::string> given;  // Dots, the form that arrives, the password itself, a neighbouring byte.
+    } UNMATCHED[]{
+        {"\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C",
+         {"............", "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C",
+          "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8D", "......"}},
+        {"caf\xE9", {"....", "caf.", "caf\xE9", "caf\xE8", "cafe"}},
+        {"caf\xC3\xA9", {".....", "caf..", "caf\xC3\xA9", "caf\xC3\xA8", "caf."}},
+        {"100%", {"....", "100.", "100%", "100$", "100"}},
+        {"a%b.", {"a.b.", "a%b.", "a%b%"}},
+    };
+    for (const auto& [password, given] : UNMATCHED) {
+        for (const std::string& request : given) {
+            EXPECT_EQ(opens(password, request), std::pair(false, false)) << password << " by " << request;
+        }
+    }
+    for (const char* password : {"sesame", "a.b"}) EXPECT_EQ(opens(password, password), std::pair(true, true));
+}
+
 TEST_F(ConnectionTest, PrivateSlotsNeedThePasswordAndTheHostDisplacesABot) {
     Cvar_ForceSet("sv_privateClients", "2");
     EXPECT_EQ(SV_ClientNumber(ann.join(CS_ACTIVE, "\\password\\")), 2);

@@ -158,29 +158,40 @@ TEST_F(StoppedServerTest, ARefusedRequestLogsNoPartOfAPasswordWhateverItsCharact
     const struct {
         const char* password;
         const char* given;                                         // As a request gives it.
+        bool opens;                                                // Whether that opens the console.
         std::vector<std::pair<std::string, std::string>> refused;  // Requests, and what the log shows of each.
     } CASES[]{
         {"my//pass",
          "\"my//pass\"",
+         true,
          {{"\"my\" \"//pass\" status", "status"},
           {"guess echo my//pass", "echo ..."},
           {"guess echo \"my//pass\"", "echo ..."}}},
         {"my/*pass",
          "\"my/*pass\"",
+         true,
          {{"\"my\" \"/*pass\" status", "status"}, {"guess echo \"a my/*pass\"", "echo a ..."}}},
-        {"100%", "100%", {{"guess echo 100%", "echo ..."}, {"\"10\" \"0%\" status", "status"}}},
+        // No request can carry these, so the first request fails, and is logged without the form that arrives.
+        {"100%", "100%", false, {{"guess echo 100%", "echo ..."}, {"\"10\" \"0%\" status", "status"}}},
         {"gr\xC3\xBCn",
          "gr\xC3\xBCn",
+         false,
          {{"guess say gr\xC3\xBCn!", "say ..."}, {"\"gr\" \"\xC3\xBCn\" status", "status"}}},
         {"sesame",
          "sesame",
+         true,
          {{"guess echo " + padding + " sesame", "echo " + padding + " ..."},
           {"guess echo sesamesesame", "echo ..."},
           {"guess echo hi s", "echo hi s"}}},
     };
-    for (const auto& [password, given, refused] : CASES) {
+    for (const auto& [password, given, opens, refused] : CASES) {
         Cvar_ForceSet("rconPassword", password);
-        EXPECT_EQ(server.ask(STRANGER, std::string("rcon ") + given + " echo ok"), "print\nok\n") << password;
+        EXPECT_EQ(server.ask(STRANGER, std::string("rcon ") + given + " echo ok"),
+                  opens ? "print\nok\n" : "print\nBad rconpassword.\n")
+            << password;
+        if (!opens) {
+            EXPECT_THAT(TakeOutput(), HasSubstr("Bad rcon from 198.0.0.1: echo ok\n")) << password;
+        }
         TakeOutput();
         for (const auto& [request, logged] : refused) {
             server.clock.advance(1000);
@@ -188,6 +199,26 @@ TEST_F(StoppedServerTest, ARefusedRequestLogsNoPartOfAPasswordWhateverItsCharact
             EXPECT_EQ(TakeOutput(), "Bad rcon from 198.0.0.1: " + logged + "\n") << request;
         }
     }
+}
+
+TEST_F(ServerTest, APasswordThatNoRequestCanCarryIsSaidToMatchNothingOnceWhenSetOrFirstAskedFor) {
+    const auto unmatched = [](std::string_view name) {
+        return std::string(name) + " holds characters that a request cannot carry, so no remote request can match it\n";
+    };
+    server.run("rconPassword \"caf\xE9\"; sv_privatePassword 100%; sv_hostname 100%");
+    server.pass(8);
+    EXPECT_EQ(TakeOutput(), unmatched("rconPassword") + unmatched("sv_privatePassword"));
+    server.run("rconPassword \"caf\xE9\"; sv_privatePassword hush");
+    server.pass(16);
+    EXPECT_EQ(TakeOutput(), "");
+    server.run("rconPassword sesame; rconPassword \"caf\xE9\"");
+    server.pass(8);
+    EXPECT_EQ(TakeOutput(), unmatched("rconPassword"));
+
+    // The command line's is said of when a request first asks for it, to the server's console alone.
+    const ScopedValue second(com_cmdLineRconPassword, FixedString<256>("\xC3\xA9t\xC3\xA9"));
+    EXPECT_EQ(server.ask(STRANGER, "rcon \xC3\xA9t\xC3\xA9 echo IN"), "print\nBad rconpassword.\n");
+    EXPECT_EQ(TakeOutput(), unmatched("rconPassword2") + "Bad rcon from 198.0.0.1: echo IN\n");
 }
 
 TEST_F(StoppedServerTest, WrongPasswordsFromManyHostsDoNotLockTheOperatorOut) {

@@ -13,6 +13,7 @@
 #include "server/clients/userinfo.h"
 #include "server/filter/check.h"
 #include "server/game/module.h"
+#include "server/passwords.h"
 #include "server/queries/heartbeat.h"
 #include "server/variables.h"
 
@@ -116,8 +117,8 @@ svClient_t* FirstSlotWhere(FunctionRef<bool(const svClient_t&)> holds) {
 
 /// The first `sv_privateClients` slots are kept for those who know the password.
 int32_t FirstUsableSlot(const ConnectRequest& request) {
-    const std::string_view password = request["password"];
-    if (!password.empty() && password == svVars.privatePassword->string) return 0;
+    SV_CheckPasswordsCarriable();
+    if (SV_IsPassword(request["password"], svVars.privatePassword->string)) return 0;
     return std::min(svVars.privateClients->integer, static_cast<int32_t>(svs.slots.size()));
 }
 

@@ -39,8 +39,8 @@ bool HasPassword() { return !svVars.rconPassword->string.empty() || !com_cmdLine
 
 using Passwords = std::array<std::string, 2>;
 
-/// Both passwords as a request carries them, whatever their characters: the packet reader gives '%' and the bytes from
-/// 128 on as '.'. One that is not set is empty.
+/// Both passwords as a request would carry them (`SV_IsCarriable`), to find them in what a refused request asked. This
+/// form may hide a password in the log, never let one in. One that is not set is empty.
 Passwords CarriedPasswords() {
     Passwords passwords{std::string(svVars.rconPassword->string), std::string(com_cmdLineRconPassword.view())};
     for (std::string& password : passwords) {
@@ -50,9 +50,8 @@ Passwords CarriedPasswords() {
     return passwords;
 }
 
-bool IsPassword(std::string_view text) {
-    const Passwords passwords = CarriedPasswords();
-    return !text.empty() && std::ranges::find(passwords, text) != passwords.end();
+bool IsPassword(std::string_view given) {
+    return SV_IsPassword(given, svVars.rconPassword->string) || SV_IsPassword(given, com_cmdLineRconPassword.view());
 }
 
 /// A carried text holds no byte from 128 on, so these are the blanks that part words.
@@ -186,7 +185,10 @@ void SVC_RemoteCommand(const netAddr_t& from) {
         if (Com_IsDeveloper()) {
             Com_Print("SVC_RemoteCommand: rate limit from %s exceeded, dropping request\n", NET_AddressToText(from));
         }
-    } else if (IsPassword(Cmd_Arg(1))) {
+        return;
+    }
+    SV_CheckPasswordsCarriable();
+    if (IsPassword(Cmd_Arg(1))) {
         Execute(from);
     } else {
         Refuse(from);
