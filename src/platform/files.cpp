@@ -2,8 +2,11 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "base/wildcard.h"
+#include "platform/directory_identity.h"
 
 namespace {
 
@@ -24,7 +27,54 @@ bool HasExtension(std::string_view name, std::string_view extension) {
     return Contains(name, '.') && Com_WildcardMatch(extension, name.substr(name.rfind('.') + 1));
 }
 
+struct PathEnd {
+    std::string_view parent;  // Empty for a name without one.
+    std::string_view name;
+};
+
+/// None for a root, a drive and an empty path.
+std::optional<PathEnd> SplitLastName(std::string_view path) {
+    constexpr std::string_view SEPARATORS = "/\\";
+    path = path.substr(0, path.find_last_not_of(SEPARATORS) + 1);  // None at all gives npos, and so nothing.
+    if (path.empty() || (path.size() == 2 && path[1] == ':')) return std::nullopt;
+    const std::size_t separator = path.find_last_of(SEPARATORS);
+    if (separator == std::string_view::npos) return PathEnd{"", path};
+    // A root keeps its separator, as "C:" alone would be that drive's working directory.
+    const bool parentIsRoot = separator == 0 || path[separator - 1] == ':';
+    return PathEnd{path.substr(0, parentIsRoot ? separator + 1 : separator), path.substr(separator + 1)};
+}
+
+/// A directory that is there, or the nearest one above a path that is not, with the names that lead down to the
+/// path from it: where the path's directory would be made.
+struct Place {
+    DirectoryIdentity directory;
+    std::vector<std::string_view> below;  // The last name first.
+};
+
+std::optional<Place> PlaceOf(std::string_view path) {
+    Place place;
+    while (true) {
+        const ExaminedPath examined = Sys_ExaminePath(path.empty() ? "." : path);
+        if (examined.kind == ExaminedPath::Kind::Directory) {
+            place.directory = examined.identity;
+            return place;
+        }
+        const std::optional<PathEnd> end =
+            examined.kind == ExaminedPath::Kind::Missing ? SplitLastName(path) : std::nullopt;
+        if (!end) return std::nullopt;
+        if (end->name != ".") place.below.push_back(end->name);
+        path = end->parent;
+    }
+}
+
 }  // namespace
+
+bool Sys_SameDirectory(std::string_view a, std::string_view b) {
+    const std::optional<Place> first = PlaceOf(a);
+    const std::optional<Place> second = PlaceOf(b);
+    return first && second && first->directory == second->directory &&
+           std::ranges::equal(first->below, second->below, Sys_IsSameEntryName);
+}
 
 std::vector<std::string> Sys_ScanDirectory(std::string_view directory, std::string_view extension,
                                            std::string_view filter, bool subdirectories) {

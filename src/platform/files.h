@@ -33,8 +33,10 @@ std::optional<FileStatus> Sys_StatFile(std::string_view path);
 /// True only when the file was read-only and no longer is.
 bool Sys_ClearReadOnly(std::string_view path);
 
-/// Whether both paths lead to one existing directory, however differently they spell it: with "." or "..", another
-/// case where the system ignores it, another slash, a trailing one, or through a link.
+/// Whether both paths lead to one directory, however differently they spell it: with "." or "..", another case where
+/// the system ignores it, another slash, a trailing one, or through a link. Names never decide it for a directory
+/// that is there; for one that is not there yet it is where the directory would be made that counts: the nearest
+/// existing directory above it, and the names below that as the system compares them.
 bool Sys_SameDirectory(std::string_view a, std::string_view b);
 
 /// Makes one directory; true also when it exists.

@@ -345,12 +345,13 @@ def test_on_a_listen_server_each_player_sees_each_chat_line_once(start_client, r
     guest.enter_game()
     host.run("say from the host")
     guest.command("say from the guest")
-    # The host's client-game module prints what the server sends to everyone.
-    for line in ("Host: from the host", "Guest: from the guest"):
-        host.expect(f"(?m)^{line}$")
+    # The host's client-game module prints what the server sends to everyone. The two lines reach the server by
+    # different ways, so either may come first.
+    shown = ("Host: from the host", "Guest: from the guest")
+    wait_until(lambda: all(re.search(f"(?m)^{line}$", host.output()) for line in shown), lambda: host.output()[-3000:])
+    guest.wait(lambda: len(guest.commands("chat")) >= 2, "both lines")
+    assert sorted(guest.commands("chat")) == ['chat "Guest^7: ^2from the guest"', 'chat "Host^7: ^2from the host"']
     assert [host.output().count(text) for text in ("from the host", "from the guest")] == [1, 1]
-    guest.wait(lambda: len(guest.commands("chat")) == 2, "both lines")
-    assert guest.commands("chat") == ['chat "Host^7: ^2from the host"', 'chat "Guest^7: ^2from the guest"']
     host.quit()
 
 

@@ -120,6 +120,21 @@ def test_a_server_whose_home_names_its_base_in_other_words_offers_each_archive_o
     assert downloads(home) == {"pelvar/extra.pk3": EXTRA}
 
 
+def test_a_server_whose_home_differs_from_its_base_in_case_alone_offers_the_archives_of_its_base(start, start_client,
+                                                                                                 home, tmp_path):
+    base = tmp_path / "base"
+    shutil.copytree(SAMPLE, base)
+    (base / "pelvar/extra.pk3").write_bytes(EXTRA)
+    # Both folders are there, so even Wine, which ignores case where it can, takes them for two.
+    server = start(home=tmp_path / "BASE", base=base, sv_noReferencedPaks=0, sv_reconnectlimit=0)
+    server.run("map yard")
+
+    client = start_client(f"connect 127.0.0.1:{server.port}", cl_allowDownload=1)
+    client.expect(whole_line(re.escape("Need paks: @pelvar/extra.pk3@pelvar/extra.pk3")))
+    server.expect("entered the game")
+    assert downloads(home) == {"pelvar/extra.pk3": EXTRA}
+
+
 @pytest.mark.parametrize("stays", [False, True], ids=["leaving", "staying"])
 def test_archives_come_from_the_servers_address(serve, start_client, web, home, stays):
     web.offer("/files/pelvar/extra.pk3", b"moved", status=302, Location="/mirror/1")

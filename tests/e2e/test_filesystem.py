@@ -1,9 +1,10 @@
 """The filesystem under a whole engine."""
 
 import re
+import shutil
 import zipfile
 
-from harness.engine import whole_line
+from harness.engine import SAMPLE, whole_line
 
 
 def test_archive_added_while_running_is_found_after_a_restart(start, home):
@@ -48,4 +49,18 @@ def test_a_change_of_game_that_falls_back_keeps_the_command_line_over_the_saved_
     assert not re.search(f"protected|read only|{whole_line('leaked')}", engine.output())
     saved = (home / "pelvar/vxconfig.cfg").read_text()
     assert 'seta com_maxfps "60"' in saved and 'seta tag "saved"' in saved
+    engine.quit()
+
+
+def test_a_home_that_differs_from_the_base_in_case_alone_keeps_the_settings(start, tmp_path):
+    base, home = tmp_path / "base", tmp_path / "BASE"
+    shutil.copytree(SAMPLE, base)
+    engine = start(home=home, base=base)
+    engine.run("seta motto kept")
+    engine.quit()
+    assert 'seta motto "kept"' in (home / "pelvar/vxconfig.cfg").read_text()
+
+    engine = start(home=home, base=base)
+    assert engine.variable("motto") == "kept"
+    assert "couldn't exec vxconfig.cfg" not in engine.output()
     engine.quit()

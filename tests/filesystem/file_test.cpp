@@ -58,6 +58,13 @@ TEST_F(Files, BelowARootComeFromHomeThenBaseThenSteam) {
     }
 }
 
+TEST_F(Files, BelowTheBaseAreFoundFromAHomeThatDiffersInCaseAlone) {
+    disk.write("base/db.dat", "base");
+    Cvar_ForceSet("fs_homepath", disk.path("BASE"));
+    const ScopedFile file(FS_SV_FOpenFileRead("db.dat"));
+    EXPECT_EQ(ReadText(file.handle(), 9), "base");
+}
+
 TEST_F(Files, ShowTheirSystemPathsForDebugging) {
     Cvar_ForceSet("fs_debug", "1");
     const std::string home = disk.path("home") + '\\';

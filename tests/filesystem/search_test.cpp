@@ -165,6 +165,32 @@ TEST_F(Startup, SearchesAFolderOnceHoweverTheRootsSpellIt) {
     EXPECT_EQ(started(base, base + "/."), steamFirst);
 }
 
+TEST_F(Startup, SearchesAHomeThatDiffersFromTheBaseInCaseAloneWhereTheSystemHeedsCase) {
+    const std::string base = disk.path("base");
+    const std::string home = disk.path("BASE");
+    const bool caseIsIgnored = std::filesystem::exists(home);
+    Cvar_ForceSet("fs_game", "new");
+    Cvar_ForceSet("fs_steampath", "");
+    const auto searched = [](std::string_view homeSpelling) {
+        Cvar_ForceSet("fs_homepath", homeSpelling);
+        coldStart();
+        return RunConsole("path\n");
+    };
+    // Nothing is there yet of the home, nor of the new game anywhere.
+    const std::string once = "Current search path:\n" + base + "\\new\n" + base + "\\main\n\n";
+    const std::string twice =
+        "Current search path:\n" + home + "\\new\n" + base + "\\new\n" + home + "\\main\n" + base + "\\main\n\n";
+    EXPECT_EQ(searched(home), caseIsIgnored ? once : twice);
+    FS_WriteFile("vxconfig.cfg", AsBytes("seta motto kept\n"));
+    EXPECT_EQ(searched(home), caseIsIgnored ? once : twice);
+    EXPECT_EQ(Contents("vxconfig.cfg"), "seta motto kept\n");
+    EXPECT_EQ(disk.read(caseIsIgnored ? "base/new/vxconfig.cfg" : "BASE/new/vxconfig.cfg"), "seta motto kept\n");
+
+    // A game folder that is not there yet is where it would be made.
+    std::filesystem::remove_all(disk.path(caseIsIgnored ? "base/new" : "BASE"));
+    EXPECT_EQ(searched(base + "/./"), once);
+}
+
 TEST_F(Startup, IsNeededForUseAndNeedsABaseGameWithDefaults) {
     const RaisedError tooEarly = FatalError("Filesystem call made without initialization");
     EXPECT_EQ(ErrorFrom([] { FS_ReadFile("x"); }), tooEarly);

@@ -132,8 +132,11 @@ void HttpTransfer::configure() {
 std::optional<HttpOutcome> HttpTransfer::step() {
     stepEnd_ = WrappingAdd(Sys_ElapsedMsec(), STEP_MSEC);
     if (std::exchange(paused_, false)) {
-        curl_easy_pause(easy_, CURLPAUSE_CONT);
+        // The library hands over what it held back at once, and a refusal of it is this call's result alone: the
+        // transfer would go on as though the body had been taken.
+        const CURLcode resumed = curl_easy_pause(easy_, CURLPAUSE_CONT);
         barrier_.rethrow();
+        if (resumed != CURLE_OK) return outcomeOf(resumed);
     }
     while (true) {
         const int64_t receivedBefore = received_;
@@ -141,7 +144,8 @@ std::optional<HttpOutcome> HttpTransfer::step() {
         if (received_ - receivedBefore < POURING_BYTES || WrappingSub(Sys_ElapsedMsec(), stepEnd_) >= 0) {
             return std::nullopt;
         }
-        curl_multi_wait(multi_, nullptr, 0, REFILL_WAIT_MSEC, nullptr);
+        const CURLMcode waited = curl_multi_wait(multi_, nullptr, 0, REFILL_WAIT_MSEC, nullptr);
+        if (waited != CURLM_OK) return HttpOutcome{false, curl_multi_strerror(waited), 0};
     }
 }
 
@@ -153,12 +157,17 @@ std::optional<HttpOutcome> HttpTransfer::perform() {
 
     const CURLMsg* message = curl_multi_info_read(multi_, &count);
     if (!message) return std::nullopt;
-    const CURLcode result = message->data.result;
+    HttpOutcome outcome = outcomeOf(message->data.result);
+    outcome.succeeded = outcome.succeeded && message->msg == CURLMSG_DONE;
+    return outcome;
+}
+
+HttpOutcome HttpTransfer::outcomeOf(int result) const {
     long responseCode = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode);
     std::string_view error = refusal_;
-    if (error.empty()) error = curl_easy_strerror(result);
-    return HttpOutcome{message->msg == CURLMSG_DONE && result == CURLE_OK, error, responseCode};
+    if (error.empty()) error = curl_easy_strerror(static_cast<CURLcode>(result));
+    return HttpOutcome{result == CURLE_OK, error, responseCode};
 }
 
 std::string HttpTransfer::host() const {

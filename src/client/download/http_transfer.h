@@ -64,6 +64,7 @@ private:
 
     void configure();
     std::optional<HttpOutcome> perform();
+    HttpOutcome outcomeOf(int result) const;  // The library's code for the transfer.
 
     /// Of the URL being fetched now, after any redirection; empty when the library cannot say.
     std::string host() const;

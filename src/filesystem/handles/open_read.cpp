@@ -12,6 +12,7 @@
 #include "filesystem/search/search_path.h"
 #include "filesystem/stream.h"
 #include "filesystem/variables.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ OSPath HomeGamePath(std::string_view name) {
     return Formatted<sizeof(OSPath)>("%s\\%s\\%s", FS_HomeOrBasePath(), fsGameDir, name);
 }
 
+/// The base path where it is the home path in other words; where the system heeds case, another case is another
+/// folder.
+bool IsHomeAgain(const cvar_t* root) {
+    const std::string_view home = fsVars.homePath->string;
+    return root == fsVars.basePath && !home.empty() && Sys_SameDirectory(root->string, home);
+}
+
 }  // namespace
 
 OpenedFile FS_FOpenFileRead(std::string_view name, bool ownReader) {
@@ -99,8 +107,7 @@ bool FS_HomeGameFileExists(std::string_view name) {
 OpenedFile FS_SV_FOpenFileRead(std::string_view path) {
     FS_RequireReady();
     for (const cvar_t* root : {fsVars.homePath, fsVars.basePath, fsVars.steamPath}) {
-        const bool isHomeAgain = root == fsVars.basePath && EqualsNoCase(root->string, fsVars.homePath->string);
-        if (root->string.empty() || isHomeAgain) continue;
+        if (root->string.empty() || IsHomeAgain(root)) continue;
         const OSPath osPath = FS_MakeOSPath(root->string, path);
         FS_DebugPrint("FS_SV_FOpenFileRead (%s): %s\n", root->name, osPath);
         if (const OpenedFile file = WithHandle(OpenLoose(osPath, path), path)) return file;

@@ -60,20 +60,19 @@ FileList ListArchives(std::string_view osPath) {
     return names;
 }
 
-/// A folder named twice, as a home path may name the base path in other words, would have its archives twice.
-bool IsSearched(std::string_view root, std::string_view name, std::string_view osPath) {
+/// A folder named twice, as a home path may name the base path in other words, would have its archives twice. Only
+/// the system can say whether two names are one folder: a home whose name differs from the base's in case alone is
+/// the base where the system ignores case, and a folder of its own elsewhere.
+bool IsSearched(std::string_view osPath) {
     return std::ranges::any_of(fsSearchPaths, [&](const fsSearchNode_t* node) {
-        if (!node->isPlainDirectory()) return false;
-        const fsDir_t& dir = *node->dir;
-        return (EqualsNoCase(dir.root, root) && EqualsNoCase(dir.name, name)) ||
-               Sys_SameDirectory(FS_MakeOSPath(dir.root, dir.name), osPath);
+        return node->isPlainDirectory() && Sys_SameDirectory(FS_MakeOSPath(node->dir->root, node->dir->name), osPath);
     });
 }
 
 void FS_AddSearchDirectory(std::string_view root, std::string_view name) {
     if (root.empty()) return;
     const OSPath osPath = FS_MakeOSPath(root, name);
-    if (IsSearched(root, name, osPath)) return;
+    if (IsSearched(osPath)) return;
 
     fsGameDir = name;
     const fsDir_t& game = AddDirectory(root, name, FSDIR_PLAIN);

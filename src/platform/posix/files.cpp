@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "platform/directory_identity.h"
 #include "platform/posix/system_path.h"
 
 namespace {
@@ -37,12 +39,15 @@ bool Sys_ClearReadOnly(std::string_view path) {
     return status && !(status->st_mode & S_IWUSR) && chmod(SystemPath(path).c_str(), status->st_mode | S_IWUSR) == 0;
 }
 
-bool Sys_SameDirectory(std::string_view a, std::string_view b) {
-    const auto first = Examine(a);
-    const auto second = Examine(b);
-    return first && second && S_ISDIR(first->st_mode) && S_ISDIR(second->st_mode) && first->st_dev == second->st_dev &&
-           first->st_ino == second->st_ino;
+ExaminedPath Sys_ExaminePath(std::string_view path) {
+    using enum ExaminedPath::Kind;
+    const auto status = Examine(path);
+    if (!status) return {errno == ENOENT ? Missing : Other, {}};
+    if (!S_ISDIR(status->st_mode)) return {Other, {}};
+    return {Directory, {static_cast<uint64_t>(status->st_dev), static_cast<uint64_t>(status->st_ino)}};
 }
+
+bool Sys_IsSameEntryName(std::string_view a, std::string_view b) { return a == b; }
 
 bool Sys_MakeDirectory(std::string_view path) {
     return mkdir(SystemPath(path).c_str(), S_IRWXU | S_IRWXG | S_IRWXO) == 0 || IsDirectory(path);

@@ -4,25 +4,17 @@
 #include <windows.h>
 
 #include <array>
-#include <optional>
-#include <tuple>
+#include <string>
+
+#include "platform/directory_identity.h"
 
 namespace {
 
-/// The volume and the file's number on it, which no spelling of the path changes.
-using FileIdentity = std::tuple<DWORD, DWORD, DWORD>;
-
-std::optional<FileIdentity> DirectoryIdentity(std::string_view path) {
-    // Asking for no access still gives the attributes; only this flag opens a directory.
-    const HANDLE file =
-        CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool known = GetFileInformationByHandle(file, &information);
-    CloseHandle(file);
-    if (!known || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+std::wstring Widened(std::string_view text) {
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
 }
 
 }  // namespace
@@ -44,9 +36,30 @@ bool Sys_ClearReadOnly(std::string_view path) {
            SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-bool Sys_SameDirectory(std::string_view a, std::string_view b) {
-    const std::optional<FileIdentity> first = DirectoryIdentity(a);
-    return first && first == DirectoryIdentity(b);
+ExaminedPath Sys_ExaminePath(std::string_view path) {
+    using enum ExaminedPath::Kind;
+    // Asking for no access still gives the attributes; only this flag opens a directory.
+    const HANDLE file =
+        CreateFileA(std::string(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Missing : Other, {}};
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known || !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {Other, {}};
+    const uint64_t index = uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow;
+    return {Directory, {information.dwVolumeSerialNumber, index}};
+}
+
+bool Sys_IsSameEntryName(std::string_view a, std::string_view b) {
+    // As the file system compares names, which ignores case by the same table.
+    const std::wstring first = Widened(a);
+    const std::wstring second = Widened(b);
+    return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool Sys_MakeDirectory(std::string_view path) {
