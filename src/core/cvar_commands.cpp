@@ -32,9 +32,6 @@ struct SetSuffix {
 constexpr SetSuffix SET_SUFFIXES[]{
     {CVAR_SERVERINFO, 's', "server info"}, {CVAR_USERINFO, 'u', "user info"}, {CVAR_ARCHIVE, 'a', nullptr}};
 
-/// The user info key with which a player sends a server the password that it asks of those who join.
-constexpr std::string_view JOIN_PASSWORD = "password";
-
 using ValueText = FixedString<MAX_PRINT_CHARS>;
 
 /// The flag columns and the name, with which the listings begin a variable's line.
@@ -90,8 +87,9 @@ void Cvar_Set_f() {
     if (RefusesToShare(Cmd_Arg(1))) return;
 
     cvar_t* const variable = Cvar_SetCore(Cmd_Arg(1), Cmd_JoinArgs(2), false);
+    if (!variable || Cvar_IsProtectedFromSource(*variable)) return;
     for (const auto& [flag, letter, sharedIn] : SET_SUFFIXES) {
-        if (!variable || CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
+        if (CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
         variable->flags |= flag;
         cvarModifiedMask |= flag;
     }
