@@ -113,7 +113,7 @@ int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
         case ArgCount: return Cmd_ArgCount();
         case Arg: return Syscall_Arg(args);
         case Args: args.copyText(1, Cmd_JoinArgs(1)); return 0;
-        case CommandText: return ForwardSyscall(args, Cbuf_AddText);
+        case CommandText: Cbuf_AddText(args.text(1)); return 0;
         case AddCommand: Cmd_AddCommand(args.text(1), nullptr); return 0;
         case RemoveCommand: return ForwardSyscall(args, Cmd_DeleteModuleCommand);
         case ClientCommand: CL_QueueReliableCommand(args.text(1)); return 0;
