@@ -340,13 +340,16 @@ cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force) {
     name = CheckedName(name);
     cvar_t* const variable = Cvar_Find(name);
     if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED) : nullptr;
+    // Refused even when it would change nothing, so that no answer tells a restricted source what the value is.
+    if (!force && Cvar_IsProtectedFromSource(*variable)) {
+        RefuseRestrictedSource(variable->name, value);
+        return variable;
+    }
     if (!force && LeavesAsItIs(*variable, value)) {
         Reassert(*variable);
         return variable;
     }
-    if (!force && Cvar_IsProtectedFromSource(*variable)) {
-        RefuseRestrictedSource(variable->name, value);
-    } else if (force || !RefusesUser(*variable)) {
+    if (force || !RefusesUser(*variable)) {
         Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force);
     }
     return variable;

@@ -61,6 +61,10 @@ void Cvar_Toggle_f() {
     const int count = Cmd_ArgCount();
     const std::string_view name = Cmd_Arg(1);
     if (count < 2) return Com_Print("usage: toggle <variable> [value1, value2, ...]\n");
+    // Refused before it looks: the value that it chose would tell what the variable holds.
+    if (const cvar_t* variable = Cvar_Find(name); variable && Cvar_IsProtectedFromSource(*variable)) {
+        return Cvar_UserSet(name, count > 2 ? Cmd_Arg(2) : "1");
+    }
     if (count == 2) return Cvar_UserSet(name, Cvar_FloatByName(name) == 0 ? "1" : "0");
     if (count == 3) return Com_Print("toggle: nothing to toggle to\n");
 

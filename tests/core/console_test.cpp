@@ -360,10 +360,21 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
                   "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
                   "Cvar 'vm_cgame' is write-protected.\n"
                   "execing probe.cfg\n" +
-                  refused + "^3Restricted source tried to set \"vm_cgame\" to \"0\"\nprobed\n");
+                  refused + "^3Restricted source tried to set \"vm_cgame\" to \"1\"\nprobed\n");
     EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_FlagsByName("rconPassword") & CVAR_ARCHIVE),
               std::pair(std::string_view("hush"), 0u));
     EXPECT_EQ(Cvar_StringByName("vm_cgame"), "2");
+
+    // Nothing that it is told back says whether it guessed a value.
+    for (const char* guess : {"hush", "wrong"}) {
+        Cbuf_AddText(Formatted<128>("rconPassword %s; toggle rconPassword %s x; toggle rconPassword\n", guess, guess),
+                     CommandSource::Restricted);
+        EXPECT_EQ(RunConsole(""), Formatted<256>("^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
+                                                 "^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
+                                                 "^3Restricted source tried to set \"rconPassword\" to \"1\"\n",
+                                                 guess, guess)
+                                      .view());
+    }
 
     // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
     EXPECT_EQ(RunConsole("vstr later; restricted probe; restricted set later2 probe; vstr later2"), refused + refused + refused);
