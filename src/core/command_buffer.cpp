@@ -63,7 +63,7 @@ constexpr std::size_t MAX_COMMAND_LENGTH = MAX_STRING_CHARS - 1;
 CommandSource SourceOfLine(std::size_t length) {
     const auto sources = std::span(buffer.sources).first(std::min(length + 1, buffer.cursize));
     return std::ranges::find(sources, CommandSource::Restricted) == sources.end() ? CommandSource::Trusted
-                                                                                : CommandSource::Restricted;
+                                                                                  : CommandSource::Restricted;
 }
 
 /// Drops a line, the character that ended it and the empty lines after it.

@@ -74,9 +74,9 @@ TEST_F(ConsoleTest, BufferSplitsLines) {
 TEST_F(ConsoleTest, ACommandTooLongToRunIsRefusedWholeAndTheNextRuns) {
     const std::string longest = "echo " + std::string(1018, 'a');
     const std::string tail = std::string(1025, 'A') + " echo TAIL-RAN";
-    MemoryFiles::contents["long.cfg"] = "echo " + tail + "\r\n" + "  set h_motd \"" + tail +
-                                        "; echo QUOTED-TAIL-RAN\"\n" + "echo " + tail + " // ; echo COMMENT-TAIL-RAN\n" +
-                                        "echo /* " + tail + " */ echo after the comment\n" + longest + "\necho next";
+    MemoryFiles::contents["long.cfg"] =
+        "echo " + tail + "\r\n" + "  set h_motd \"" + tail + "; echo QUOTED-TAIL-RAN\"\n" + "echo " + tail +
+        " // ; echo COMMENT-TAIL-RAN\n" + "echo /* " + tail + " */ echo after the comment\n" + longest + "\necho next";
     const auto refusal = [](int length) {
         return "Command not run: it has " + std::to_string(length) + " characters, and the limit is 1023.\n";
     };
@@ -354,13 +354,12 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     Cbuf_AddText("probe; set later probe; seta rconPassword open; set vm_cgame 0; varfunc add vm_cgame 1\n",
                  CommandSource::Restricted);
     Cbuf_AddText("exec probe.cfg; seta saved \"probe; echo\"; toggle vm_cgame\n", CommandSource::Restricted);
-    EXPECT_EQ(RunConsole("probe\n"),
-              refused +
-                  "^3Restricted source tried to set \"rconPassword\" to \"open\"\n"
-                  "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
-                  "Cvar 'vm_cgame' is write-protected.\n"
-                  "execing probe.cfg\n" +
-                  refused + "^3Restricted source tried to set \"vm_cgame\" to \"1\"\nprobed\n");
+    EXPECT_EQ(RunConsole("probe\n"), refused +
+                                         "^3Restricted source tried to set \"rconPassword\" to \"open\"\n"
+                                         "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
+                                         "Cvar 'vm_cgame' is write-protected.\n"
+                                         "execing probe.cfg\n" +
+                                         refused + "^3Restricted source tried to set \"vm_cgame\" to \"1\"\nprobed\n");
     EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_FlagsByName("rconPassword") & CVAR_ARCHIVE),
               std::pair(std::string_view("hush"), 0u));
     EXPECT_EQ(Cvar_StringByName("vm_cgame"), "2");
@@ -377,7 +376,8 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     }
 
     // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
-    EXPECT_EQ(RunConsole("vstr later; restricted probe; restricted set later2 probe; vstr later2"), refused + refused + refused);
+    EXPECT_EQ(RunConsole("vstr later; restricted probe; restricted set later2 probe; vstr later2"),
+              refused + refused + refused);
     EXPECT_EQ(RunConsole("set later probe; vstr later; restricted vstr later"), "probed\n" + refused);
 
     // The configuration keeps the restriction of what it saves.

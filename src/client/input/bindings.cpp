@@ -108,7 +108,8 @@ void Key_SaveBindings(FunctionRef<void(std::string_view line)> write) {
     write("unbindall\r\n");
     ForEachBinding([&](int key, std::string_view command) {
         if (key == K_CONSOLE) return;  // No script can name it.
-        std::string line = keyTable[key].source == CommandSource::Restricted ? std::string(RESTRICTED_COMMAND) + ' ' : "";
+        std::string line =
+            keyTable[key].source == CommandSource::Restricted ? std::string(RESTRICTED_COMMAND) + ' ' : "";
         write(line.append("bind ").append(Key_KeynumToString(key)).append(" \"").append(command).append("\"\r\n"));
     });
 }
@@ -120,7 +121,8 @@ void Key_ExecuteBinding(int key, bool down, int32_t time) {
     while (!rest.empty()) {
         const std::string_view command = Com_SkipOverSet(TakeUntil(rest, ';'), WHITE_SPACE);
         if (command.starts_with('+')) {
-            const auto text = Formatted<MAX_QUEUED_COMMAND>("%c%s %d %d\n", down ? '+' : '-', command.substr(1), key, time);
+            const auto text =
+                Formatted<MAX_QUEUED_COMMAND>("%c%s %d %d\n", down ? '+' : '-', command.substr(1), key, time);
             Cbuf_AddText(text, source);
         } else if (down) {
             Cbuf_AddText(Formatted<MAX_QUEUED_COMMAND>("%s\n", command), source);

@@ -11,8 +11,8 @@
 
 struct keyEntry_t {
     bool down = false;
-    int repeats = 0;                // Press events since it went down.
-    const char* command = nullptr;  // A zone block; null for a key that was never bound.
+    int repeats = 0;                                // Press events since it went down.
+    const char* command = nullptr;                  // A zone block; null for a key that was never bound.
     CommandSource source = CommandSource::Trusted;  // Of the binding, under which its commands run.
 };
 inline std::array<keyEntry_t, MAX_KEYS> keyTable;

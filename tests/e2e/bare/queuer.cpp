@@ -20,8 +20,8 @@ bool RunCommand() {
     } else if (command == "peek") {
         Text value;
         Syscall(uiTrap_t::CvarString, Arg(1).c_str(), value.buffer().data(), sizeof(value));
-        Print("peeked [", value, "] ", static_cast<int>(std::bit_cast<float>(Syscall(uiTrap_t::CvarFloat, Arg(1).c_str()))),
-              "\n");
+        Print("peeked [", value, "] ",
+              static_cast<int>(std::bit_cast<float>(Syscall(uiTrap_t::CvarFloat, Arg(1).c_str()))), "\n");
     } else {
         return false;
     }
