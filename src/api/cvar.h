@@ -57,6 +57,7 @@ struct cvar_t {
     const char* maxs = nullptr;
     const char* description = nullptr;
     cvarGroup group = CVAR_GROUP_DEFAULT;
+    bool restrictedValue = false;  // Set by a restricted module or by what one wrote: its text runs restricted too.
 
     bool enabled() const { return integer != 0; }
 };

@@ -60,7 +60,7 @@ bool Info_SetValueForKey(std::span<char> info, std::string_view key, std::string
         return false;
     }
     if (ContainsAnyOf(value, FORBIDDEN_CHARACTERS)) {
-        Base_Print("^3Invalid value name: '%s'\n", value);
+        Base_Print("^3Invalid value name for key '%s'\n", key);  // The value may be a password.
         return false;
     }
 

@@ -6,6 +6,7 @@
 #include "core/cvar_commands.h"
 #include "core/engine_state.h"
 #include "core/error.h"
+#include "core/print.h"
 #include "core/zone.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct cmdEntry_t {
 
 /// Most recently used first, so that frequent commands are found early.
 cmdEntry_t* commands = nullptr;
+
+CommandSource currentSource = CommandSource::Trusted;
 
 /// The link that points at the named command, or the null one that ends the list.
 cmdEntry_t*& LinkTo(std::string_view name) {
@@ -45,7 +48,21 @@ bool OfferToModules() {
 
 }  // namespace
 
-void Cmd_Init() { commands = nullptr; }
+void Cmd_Init() {
+    commands = nullptr;
+    currentSource = CommandSource::Trusted;
+}
+
+CommandSource Cmd_Source() { return currentSource; }
+
+CommandSourceScope::CommandSourceScope(CommandSource source) : saved_(std::exchange(currentSource, source)) {}
+CommandSourceScope::~CommandSourceScope() { currentSource = saved_; }
+
+bool Cmd_RefusesRestricted() {
+    if (!Cmd_IsRestricted()) return false;
+    Com_Print("^3Restricted source tried to run \"%s\"\n", Cmd_Arg(0));
+    return true;
+}
 
 void Cmd_AddCommand(std::string_view name, CommandHandler handler) {
     if (LinkTo(name)) {
@@ -103,7 +120,8 @@ bool Cmd_CompleteArgs(std::string_view command, std::string_view args, int argNu
     return entry != nullptr;
 }
 
-void Cmd_ExecuteLine(std::string_view text) {
+void Cmd_ExecuteLine(std::string_view text, CommandSource source) {
+    const CommandSourceScope scope(source);
     Cmd_Tokenize(text);
     if (Cmd_ArgCount() == 0) return;
 

@@ -1,6 +1,7 @@
 // The registry of console commands, and running one line. Names ignore case.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -49,8 +50,39 @@ void Cmd_ForEachName(FunctionRef<void(std::string_view)> visit);
 /// Runs the command's completer, if it has one. False when there is no such command.
 bool Cmd_CompleteArgs(std::string_view command, std::string_view args, int argNumber);
 
-/// Runs one line at once.
-void Cmd_ExecuteLine(std::string_view text);
+/// Who wrote a command. Text that a restricted module wrote, or set up to run later (a binding, a variable), runs
+/// with the module's restrictions: it may change no protected variable and reach no secret.
+enum class CommandSource : uint8_t { Trusted, Restricted };
 
-/// Registers "cmdlist", "exec", "execq", "vstr", "echo" and "wait".
+/// The source of the line, or of the module's call, that runs now.
+CommandSource Cmd_Source();
+inline bool Cmd_IsRestricted() { return Cmd_Source() == CommandSource::Restricted; }
+
+/// The less trusted of the two.
+constexpr CommandSource Cmd_Joined(CommandSource a, CommandSource b) { return a > b ? a : b; }
+
+/// What runs in its lifetime counts as coming from `source`.
+class CommandSourceScope {
+public:
+    explicit CommandSourceScope(CommandSource source);
+    ~CommandSourceScope();
+    CommandSourceScope(const CommandSourceScope&) = delete;
+    CommandSourceScope& operator=(const CommandSourceScope&) = delete;
+
+private:
+    CommandSource saved_;
+};
+
+/// For commands that a restricted source may not run: prints the refusal and returns true when the source that runs
+/// now is one.
+bool Cmd_RefusesRestricted();
+
+/// What the configuration writes before a line that a restricted source set up, so that it keeps its restriction
+/// when the file is run: the command that runs the rest of its line as restricted.
+constexpr std::string_view RESTRICTED_COMMAND = "restricted";
+
+/// Runs one line at once, as written by `source`.
+void Cmd_ExecuteLine(std::string_view text, CommandSource source = Cmd_Source());
+
+/// Registers "cmdlist", "exec", "execq", "vstr", "echo", "restricted" and "wait".
 void Cmd_RegisterBuiltins();

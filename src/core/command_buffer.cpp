@@ -1,6 +1,8 @@
 #include "core/command_buffer.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "base/limits.h"
 #include "base/text.h"
@@ -11,6 +13,7 @@ namespace {
 
 struct cmdBuffer_t {
     std::array<char, 65536> data;
+    std::array<CommandSource, 65536> sources;  // Of each pending character.
     std::size_t cursize = 0;
     int wait = 0;
     std::size_t consoleEnd = 0;  // Where the system console's text ends in what is pending; 0 once all of it ran.
@@ -50,12 +53,32 @@ private:
     bool inBlockComment_ = false;
 };
 
+/// What may stand before a command, and counts for nothing.
+constexpr std::string_view BLANKS = " \t";
+
+/// The longest command that runs. A longer one is refused whole, since what followed a cut would run as commands.
+constexpr std::size_t MAX_COMMAND_LENGTH = MAX_STRING_CHARS - 1;
+
+/// A line runs restricted when any of its characters, or the one that ends it, came from a restricted source.
+CommandSource SourceOfLine(std::size_t length) {
+    const auto sources = std::span(buffer.sources).first(std::min(length + 1, buffer.cursize));
+    return std::ranges::find(sources, CommandSource::Restricted) == sources.end() ? CommandSource::Trusted
+                                                                                  : CommandSource::Restricted;
+}
+
 /// Drops a line, the character that ended it and the empty lines after it.
 void RemoveLine(std::size_t length) {
     const std::string_view rest = Com_SkipOverSet(TextFrom(buffer.pending(), length + 1), "\n\r;");
-    buffer.consoleEnd -= std::min(buffer.consoleEnd, buffer.cursize - rest.size());
+    const std::size_t removed = buffer.cursize - rest.size();
+    buffer.consoleEnd -= std::min(buffer.consoleEnd, removed);
     std::ranges::copy(rest, buffer.data.begin());
+    std::copy_n(buffer.sources.begin() + removed, rest.size(), buffer.sources.begin());
     buffer.cursize = rest.size();
+}
+
+void Append(std::string_view text, CommandSource source) {
+    std::fill_n(buffer.sources.begin() + buffer.cursize, text.size(), source);
+    buffer.cursize += text.copy(&buffer.data[buffer.cursize], text.size());
 }
 
 /// Text is refused when it would leave no byte free.
@@ -66,27 +89,30 @@ bool Fits(std::size_t length) { return buffer.cursize + length < buffer.data.siz
 void Cbuf_Reset() { buffer.cursize = buffer.consoleEnd = 0; }
 bool Cbuf_IsEmpty() { return buffer.cursize == 0; }
 
-void Cbuf_AddText(std::string_view text) {
+void Cbuf_AddText(std::string_view text, CommandSource source) {
     text = TerminatedText(text);
     if (!Fits(text.size())) return Com_Print("Cbuf_AddText: overflow\n");
-    buffer.cursize += text.copy(&buffer.data[buffer.cursize], text.size());
+    Append(text, source);
 }
 
 void Cbuf_AddConsoleText(std::string_view text) {
     text = TerminatedText(text);
     if (!Fits(text.size() + 1)) return Com_Print("Cbuf_AddText: overflow\n");
-    Cbuf_AddText(text);
-    Cbuf_AddText("\n");
+    Append(text, CommandSource::Trusted);
+    Append("\n", CommandSource::Trusted);
     buffer.consoleEnd = buffer.cursize;
 }
 
 bool Cbuf_TakesConsoleText(std::size_t length) { return buffer.consoleEnd == 0 && Fits(length + 1); }
 
-void Cbuf_InsertText(std::string_view text) {
+void Cbuf_InsertText(std::string_view text, CommandSource source) {
     text = TerminatedText(text);
     const std::size_t newSize = buffer.cursize + text.size() + 1;
     if (newSize > buffer.data.size()) return Com_Print("Cbuf_InsertText overflowed\n");
     std::ranges::copy_backward(buffer.pending(), buffer.data.begin() + newSize);
+    std::copy_backward(buffer.sources.begin(), buffer.sources.begin() + buffer.cursize,
+                       buffer.sources.begin() + newSize);
+    std::fill_n(buffer.sources.begin(), text.size() + 1, source);
     buffer.data[text.copy(buffer.data.data(), text.size())] = '\n';
     if (buffer.consoleEnd > 0) buffer.consoleEnd += newSize - buffer.cursize;
     buffer.cursize = newSize;
@@ -113,9 +139,17 @@ void Cbuf_Run() {
             return;
         }
         // The line leaves the buffer before it runs, since it may insert text or run the buffer itself.
-        const FixedString<MAX_STRING_CHARS> line(buffer.pending().substr(0, splitter.lineLength(buffer.pending())));
-        RemoveLine(line.length());
-        Cmd_ExecuteLine(line);
+        const std::size_t length = splitter.lineLength(buffer.pending());
+        const CommandSource source = SourceOfLine(length);
+        const std::string_view command = Com_SkipOverSet(buffer.pending().substr(0, length), BLANKS);
+        const FixedString<MAX_STRING_CHARS> line(command.substr(0, MAX_COMMAND_LENGTH));
+        RemoveLine(length);
+        if (command.size() > MAX_COMMAND_LENGTH) {
+            Com_Print("Command not run: it has %i characters, and the limit is %i.\n", command.size(),
+                      MAX_COMMAND_LENGTH);
+        } else {
+            Cmd_ExecuteLine(line, source);
+        }
     }
 }
 

@@ -43,7 +43,16 @@ void Cmd_Exec_f() {
 
 void Cmd_Vstr_f() {
     if (Cmd_ArgCount() != 2) return Com_Print("vstr <variablename> : execute a variable command\n");
-    Cbuf_InsertText(Cvar_StringByName(Cmd_Arg(1)));
+    // Run as commands, a secret would be echoed as an unknown one, or sent to the server as a command of its own.
+    if (Cvar_IsSecret(Cmd_Arg(1))) return Com_Print("%s is secret, so it cannot be run.\n", Cmd_Arg(1));
+    const cvar_t* variable = Cvar_Find(Cmd_Arg(1));
+    Cbuf_InsertText(variable ? variable->string : "", variable ? Cvar_RunSource(*variable) : Cmd_Source());
+}
+
+/// Lowers the trust of its line alone, so anyone may run it.
+void Cmd_Restricted_f() {
+    const std::string_view line = Com_SkipOverSet(Cmd_RawText(), " \t");
+    Cmd_ExecuteLine(Com_SkipOverSet(TextFrom(line, Cmd_Arg(0).size()), " \t"), CommandSource::Restricted);
 }
 
 void Cmd_Echo_f() { Com_Print("%s\n", Cmd_JoinArgs(1)); }
@@ -59,6 +68,7 @@ constexpr CommandDefinition COMMANDS[]{
     {"execq", Cmd_Exec_f, Cmd_CompleteScriptName},
     {"vstr", Cmd_Vstr_f, Cvar_CompleteName},
     {"echo", Cmd_Echo_f},
+    {RESTRICTED_COMMAND.data(), Cmd_Restricted_f},
     {"wait", Cmd_Wait_f},
 };
 

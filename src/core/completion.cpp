@@ -135,7 +135,8 @@ void EditLine_CompleteCommand(std::string_view text, bool doCommands, bool doCva
     const bool isCommand = Cmd_CompleteArgs(WithoutSlash(Cmd_Arg(0)), text, wordCount);
     if (!doCvars || !(isCommand || complMatchCount == 1)) return;
     Cmd_Tokenize(text);
-    if (Cmd_Arg(1).empty()) AppendValue(Cvar_StringByName(WithoutSlash(Cmd_Arg(0))));
+    const std::string_view name = WithoutSlash(Cmd_Arg(0));
+    if (Cmd_Arg(1).empty() && !Cvar_IsSecret(name)) AppendValue(Cvar_StringByName(name));
 }
 
 void EditLine_CompleteFileName(std::string_view directory, std::string_view extension, bool stripExtension,

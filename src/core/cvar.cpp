@@ -6,6 +6,7 @@
 #include "base/limits.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "core/command.h"
 #include "core/cvar_commands.h"
 #include "core/cvar_validation.h"
 #include "core/engine_state.h"
@@ -65,12 +66,21 @@ void Store(std::string_view& field, CvarValue text) {
 
 CvarValue Optional(const char* text) { return text ? CvarValue(text) : std::nullopt; }
 
+bool IsProtectedFromRestricted(const cvar_t& variable) {
+    return (variable.flags & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES)) != 0;
+}
+
+/// Whoever asks for the value that a variable has makes it theirs: a user's restores its trust.
+void Reassert(cvar_t& variable) { variable.restrictedValue = variable.restrictedValue && Cmd_IsRestricted(); }
+
 void Apply(cvar_t& variable, std::string_view value) {
     Store(variable.string, value);
     variable.value = Zx_atofFinite(variable.string);
     variable.integer = ParseInt(variable.string);
     variable.modified = true;
     variable.modificationCount = WrappingAdd(variable.modificationCount, 1);
+    // A protected variable's value comes from the engine alone, even while a restricted source's line runs.
+    variable.restrictedValue = Cmd_IsRestricted() && !IsProtectedFromRestricted(variable);
     registry.cvarGroupChanged[variable.group] = true;
 }
 
@@ -83,8 +93,8 @@ cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags) {
     cvar_t& variable = *slot;
     Store(variable.name, name);
     Store(variable.resetString, value);
-    Apply(variable, value);
     variable.flags = flags;
+    Apply(variable, value);
     cvarModifiedMask |= flags;
 
     registry.cvarIndexCount = std::max(registry.cvarIndexCount, Cvar_IndexOf(variable) + 1);
@@ -148,6 +158,14 @@ std::string_view HiddenMark(std::string_view shown, std::string_view text) {
     return shown.size() < text.size() ? " ..." : "";
 }
 
+void RefuseRestrictedSource(std::string_view name, CvarValue value) {
+    if (value) {
+        Com_Print("^3Restricted source tried to set \"%s\" to \"%s\"\n", name, *value);
+    } else {
+        Com_Print("^3Restricted source tried to modify \"%s\"\n", name);
+    }
+}
+
 bool RefusesUser(const cvar_t& variable) {
     if (variable.flags & CVAR_ROM) {
         Com_Print("%s is read only.\n", variable.name);
@@ -170,7 +188,10 @@ bool LeavesAsItIs(const cvar_t& variable, CvarValue value) {
 }
 
 void Change(cvar_t& variable, std::string_view value, bool force) {
-    if (value == variable.string) return Store(variable.latchedString, std::nullopt);
+    if (value == variable.string) {
+        Reassert(variable);
+        return Store(variable.latchedString, std::nullopt);
+    }
     const bool latches = !force && (variable.flags & CVAR_LATCHED);
     if (latches && variable.latchedString && value == variable.latchedString) return;
 
@@ -243,9 +264,8 @@ std::string_view Cvar_StringByName(std::string_view name) {
 
 void Cvar_CopyStringByName(std::string_view name, std::span<char> out) { Zx_strncpyz(out, Cvar_StringByName(name)); }
 
-void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags flags) {
-    const cvar_t* variable = Cvar_Find(name);
-    Zx_strncpyz(out, variable && !(variable->flags & flags) ? variable->string : "");
+const cvar_t* Cvar_FindForModule(std::string_view name, bool restrictedModule) {
+    return restrictedModule && Cvar_IsSecret(name) ? nullptr : Cvar_Find(name);
 }
 
 cvarFlags Cvar_FlagsByName(std::string_view name) {
@@ -320,7 +340,15 @@ cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force) {
     name = CheckedName(name);
     cvar_t* const variable = Cvar_Find(name);
     if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED) : nullptr;
-    if (!force && LeavesAsItIs(*variable, value)) return variable;
+    // Refused even when it would change nothing, so that no answer tells a restricted source what the value is.
+    if (!force && Cvar_IsProtectedFromSource(*variable)) {
+        RefuseRestrictedSource(variable->name, value);
+        return variable;
+    }
+    if (!force && LeavesAsItIs(*variable, value)) {
+        Reassert(*variable);
+        return variable;
+    }
     if (force || !RefusesUser(*variable)) {
         Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force);
     }
@@ -334,14 +362,19 @@ void Cvar_ForceReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, t
 void Cvar_UserSet(std::string_view name, std::string_view value) { Cvar_SetCore(name, value, false); }
 void Cvar_UserReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, false); }
 
+bool Cvar_IsProtectedFromSource(const cvar_t& variable) {
+    return Cmd_IsRestricted() && IsProtectedFromRestricted(variable);
+}
+
+CommandSource Cvar_RunSource(const cvar_t& variable) {
+    return Cmd_Joined(Cmd_Source(), variable.restrictedValue ? CommandSource::Restricted : CommandSource::Trusted);
+}
+
 void Cvar_RestrictedSet(std::string_view name, CvarValue value) {
-    if (!(Cvar_FlagsByName(name) & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES))) {
-        Cvar_SetCore(name, value, true);
-    } else if (value) {
-        Com_Print("^3Restricted source tried to set \"%s\" to \"%s\"\n", name, *value);
-    } else {
-        Com_Print("^3Restricted source tried to modify \"%s\"\n", name);
-    }
+    const cvar_t* variable = Cvar_Find(name);
+    if (variable && IsProtectedFromRestricted(*variable)) return RefuseRestrictedSource(name, value);
+    const CommandSourceScope restricted(CommandSource::Restricted);
+    Cvar_SetCore(name, value, true);
 }
 
 void Cvar_RestrictedSetFloat(std::string_view name, float value) { Cvar_RestrictedSet(name, Cvar_NumberText(value)); }

@@ -9,6 +9,7 @@
 #include "base/fixed_string.h"
 #include "base/function.h"
 #include "base/limits.h"
+#include "core/command.h"
 
 /// The flags of every variable created, changed or unset since whoever acts on a bit last cleared it.
 inline cvarFlags cvarModifiedMask = 0;
@@ -26,14 +27,19 @@ int32_t Cvar_IntByName(std::string_view name);
 std::string_view Cvar_StringByName(std::string_view name);
 void Cvar_CopyStringByName(std::string_view name, std::span<char> out);
 
-/// Gives an empty text also for a variable with any of `flags`.
-void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags flags);
+/// The variable as a module finds it: a restricted module finds no secret (`Cvar_IsSecret`), as if it were missing.
+/// Every call that gives a module a value asks this.
+const cvar_t* Cvar_FindForModule(std::string_view name, bool restrictedModule);
 
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);
 
 /// What the name of every variable or info key that holds a password has in it.
 constexpr std::string_view PASSWORD_NAME_MARK = "password";
+
+/// The user info key with which a player sends a server the password that it asks of those who join. It is the one
+/// secret that user info carries.
+constexpr std::string_view JOIN_PASSWORD = "password";
 
 /// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: a password's, or
 /// that of a variable hidden from modules.
@@ -90,12 +96,20 @@ void Cvar_ForceSetInt(std::string_view name, int32_t value);
 void Cvar_SetNumber(std::string_view name, float value);
 void Cvar_ForceReset(std::string_view name);
 
-/// Sets that honour protections and latching. A protected variable is refused with a message only when the value
-/// asked for is not the one it has.
+/// Sets that honour protections and latching, and the restrictions of the source that runs now. A protected variable
+/// is refused with a message only when the value asked for is not the one it has.
 void Cvar_UserSet(std::string_view name, std::string_view value);
 void Cvar_UserReset(std::string_view name);
 
-/// For modules and a server's system info: forced, but refused for restricted and hidden variables.
+/// Whether the source that runs now may not change the variable: a restricted source, a restricted or hidden one.
+bool Cvar_IsProtectedFromSource(const cvar_t& variable);
+
+/// The source as which the variable's text runs as commands: a restricted one when such a source set the value, or
+/// when one runs now.
+CommandSource Cvar_RunSource(const cvar_t& variable);
+
+/// For modules and a server's system info: forced, but refused for restricted and hidden variables. The value runs
+/// restricted wherever it runs as commands.
 void Cvar_RestrictedSet(std::string_view name, CvarValue value);
 void Cvar_RestrictedSetFloat(std::string_view name, float value);
 

@@ -48,7 +48,8 @@ constexpr Function FUNCTIONS[]{
 std::optional<Number> Operand(int argument) {
     const std::string_view word = Cmd_Arg(argument);
     if (word.empty() || word == "-") return std::nullopt;
-    if (const cvar_t* variable = Cvar_Find(word)) return Number{variable->integer, variable->value};
+    const cvar_t* variable = Cvar_IsSecret(word) ? nullptr : Cvar_Find(word);  // Its result would show the secret.
+    if (variable) return Number{variable->integer, variable->value};
     return Number{ParseInt(word), Zx_atofFinite(word)};
 }
 
@@ -85,7 +86,8 @@ void Cvar_Func_f() {
 
     const std::string_view name = Cmd_Arg(2);
     const cvar_t* variable = Cvar_Find(name);
-    if (variable && (variable->flags & (CVAR_RESTRICTED | CVAR_ROM | CVAR_WRITE_PROTECT))) {
+    if (variable && ((variable->flags & (CVAR_RESTRICTED | CVAR_ROM | CVAR_WRITE_PROTECT)) ||
+                     Cvar_IsProtectedFromSource(*variable))) {
         return Com_Print("Cvar '%s' is write-protected.\n", name);
     }
     if (!variable && !isRandom && function->readsVariable) return Com_Print("Cvar '%s' does not exist.\n", name);

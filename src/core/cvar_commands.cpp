@@ -32,9 +32,6 @@ struct SetSuffix {
 constexpr SetSuffix SET_SUFFIXES[]{
     {CVAR_SERVERINFO, 's', "server info"}, {CVAR_USERINFO, 'u', "user info"}, {CVAR_ARCHIVE, 'a', nullptr}};
 
-/// The user info key with which a player sends a server the password that it asks of those who join.
-constexpr std::string_view JOIN_PASSWORD = "password";
-
 using ValueText = FixedString<MAX_PRINT_CHARS>;
 
 /// The flag columns and the name, with which the listings begin a variable's line.
@@ -64,6 +61,10 @@ void Cvar_Toggle_f() {
     const int count = Cmd_ArgCount();
     const std::string_view name = Cmd_Arg(1);
     if (count < 2) return Com_Print("usage: toggle <variable> [value1, value2, ...]\n");
+    // Refused before it looks: the value that it chose would tell what the variable holds.
+    if (const cvar_t* variable = Cvar_Find(name); variable && Cvar_IsProtectedFromSource(*variable)) {
+        return Cvar_UserSet(name, count > 2 ? Cmd_Arg(2) : "1");
+    }
     if (count == 2) return Cvar_UserSet(name, Cvar_FloatByName(name) == 0 ? "1" : "0");
     if (count == 3) return Com_Print("toggle: nothing to toggle to\n");
 
@@ -90,8 +91,9 @@ void Cvar_Set_f() {
     if (RefusesToShare(Cmd_Arg(1))) return;
 
     cvar_t* const variable = Cvar_SetCore(Cmd_Arg(1), Cmd_JoinArgs(2), false);
+    if (!variable || Cvar_IsProtectedFromSource(*variable)) return;
     for (const auto& [flag, letter, sharedIn] : SET_SUFFIXES) {
-        if (!variable || CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
+        if (CharAt(Cmd_Arg(0), 3) != letter || (variable->flags & flag)) continue;
         variable->flags |= flag;
         cvarModifiedMask |= flag;
     }

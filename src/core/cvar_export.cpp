@@ -2,6 +2,7 @@
 
 #include "base/info_string.h"
 #include "base/text.h"
+#include "core/command.h"
 #include "core/cvar.h"
 #include "core/error.h"
 
@@ -20,11 +21,21 @@ Creator CreatorOf(const cvar_t& variable) {
     return variable.flags & CVAR_MODULE_CREATED ? Creator::Module : Creator::Engine;
 }
 
+/// Who reads an info string: a peer, which may get the join password in the user info, or a module, which gets no
+/// secret.
+enum class Reader { Peer, Module };
+
+bool Shares(const cvar_t& variable, cvarFlags flags, Reader reader) {
+    if (!(variable.flags & flags)) return false;
+    if (!Cvar_IsSecret(variable.name)) return true;
+    return reader == Reader::Peer && flags == CVAR_USERINFO && EqualsNoCase(variable.name, JOIN_PASSWORD);
+}
+
 /// Returns whether all fitted.
-bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> creator, cvarFlags excluded = 0) {
+bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> creator, Reader reader = Reader::Peer) {
     bool complete = true;
     for (const cvar_t* variable : Cvar_All()) {
-        if (!(variable->flags & flags) || (variable->flags & excluded)) continue;
+        if (!Shares(*variable, flags, reader)) continue;
         if (creator && CreatorOf(*variable) != creator) continue;
         complete &= Info_SetValueForKey(info, variable->name, variable->string);
     }
@@ -47,22 +58,26 @@ cvarFlags AllowedModuleFlags(std::string_view name, cvarFlags flags) {
     return flags & ~FLAGS_DENIED_TO_MODULES;
 }
 
-}  // namespace
-
-std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated, cvarFlags excluded) {
+std::string_view BuildInfoString(cvarFlags flags, bool* truncated, Reader reader) {
     static InfoString info;
     info.clear();
     Cvar_Sort();
     bool complete = true;
     for (const Creator creator : {Creator::Engine, Creator::Module, Creator::User}) {
-        complete &= AddToInfo(info, flags, creator, excluded);
+        complete &= AddToInfo(info, flags, creator, reader);
     }
     if (truncated) *truncated = !complete;
     return info;
 }
 
+}  // namespace
+
+std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated) {
+    return BuildInfoString(flags, truncated, Reader::Peer);
+}
+
 void Cvar_CopyInfoString(cvarFlags flags, std::span<char> out) {
-    Zx_strncpyz(out, Cvar_BuildInfoString(flags, nullptr, CVAR_HIDDEN_FROM_MODULES));
+    Zx_strncpyz(out, BuildInfoString(flags, nullptr, Reader::Module));
 }
 
 std::string_view Cvar_BuildBigInfoString(cvarFlags flags, bool* truncated) {
@@ -84,7 +99,8 @@ void Cvar_WriteArchived(FunctionRef<void(std::string_view line)> write) {
         } else if (!ReadsBackAsWritten(variable->name, value)) {
             Com_Print("^3WARNING: %svalue of variable \"%s\" is not safe to write to file\n", which, variable->name);
         } else if (!(variable->flags & CVAR_ARCHIVE_IF_CHANGED) || value != variable->resetString) {
-            write(Com_FormatTemp("seta %s \"%s\"\r\n", variable->name, value));
+            const std::string_view prefix = variable->restrictedValue ? RESTRICTED_COMMAND : "";
+            write(Com_FormatTemp("%s%sseta %s \"%s\"\r\n", prefix, prefix.empty() ? "" : " ", variable->name, value));
         }
     }
 }
@@ -103,7 +119,7 @@ void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_
     if (!copy || !variable) return;
     copy->handle = Cvar_IndexOf(*variable);
     copy->modificationCount = -1;
-    Cvar_Update(*copy, false);
+    Cvar_Update(*copy, restrictedModule);
 }
 
 void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
@@ -111,7 +127,7 @@ void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
         Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
     const cvar_t& variable = Cvar_AtIndex(copy.handle);
     if (variable.modificationCount == copy.modificationCount || variable.name.empty()) return;
-    if (restrictedModule && (variable.flags & CVAR_HIDDEN_FROM_MODULES)) return;
+    if (!Cvar_FindForModule(variable.name, restrictedModule)) return;
 
     if (variable.string.size() >= MAX_CVAR_VALUE_STRING) {
         Com_Print("^3Cvar_Update: src %s length %d exceeds MAX_CVAR_VALUE_STRING - truncate\n", variable.name,

@@ -9,9 +9,10 @@
 
 /// The variables with any of `flags`, the engine's first, so that the user's are the ones left out of a full string.
 /// The view lasts until the next call. `truncated` tells whether any was left out.
-std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated = nullptr, cvarFlags excluded = 0);
+/// No secret is among them, but for the join password in the user info.
+std::string_view Cvar_BuildInfoString(cvarFlags flags, bool* truncated = nullptr);
 
-/// The same for a module, without the variables that are hidden from it.
+/// The same for a module, without any secret.
 void Cvar_CopyInfoString(cvarFlags flags, std::span<char> out);
 
 /// The same within `BIG_INFO_STRING`, in the order of the list.

@@ -50,6 +50,10 @@ int64_t WriteNumberText(const SyscallArgs& args, std::string_view text) {
 
 }  // namespace
 
+CommandSource Syscall_Source(const SyscallArgs& args) {
+    return IsRestricted(args) ? CommandSource::Restricted : Cmd_Source();
+}
+
 int64_t Syscall_Print(const SyscallArgs& args) {
     Com_Print("%s", args.text(1));
     return 0;
@@ -83,9 +87,20 @@ int64_t Syscall_SetCvarFloat(const SyscallArgs& args) {
     return 0;
 }
 
-int64_t Syscall_CvarString(const SyscallArgs& args, cvarFlags hiddenFlags) {
-    if (const auto out = args.buffer(2); !out.empty()) Cvar_CopyStringUnlessFlags(args.text(1), out, hiddenFlags);
+int64_t Syscall_CvarString(const SyscallArgs& args) {
+    const cvar_t* variable = Cvar_FindForModule(args.text(1), IsRestricted(args));
+    if (const auto out = args.buffer(2); !out.empty()) Zx_strncpyz(out, variable ? variable->string : "");
     return 0;
+}
+
+int64_t Syscall_CvarInteger(const SyscallArgs& args) {
+    const cvar_t* variable = Cvar_FindForModule(args.text(1), IsRestricted(args));
+    return variable ? variable->integer : 0;
+}
+
+int64_t Syscall_CvarFloat(const SyscallArgs& args) {
+    const cvar_t* variable = Cvar_FindForModule(args.text(1), IsRestricted(args));
+    return FloatResult(variable ? variable->value : 0.0f);
 }
 
 int64_t Syscall_Arg(const SyscallArgs& args) {

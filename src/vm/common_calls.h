@@ -6,8 +6,13 @@
 #include <string_view>
 
 #include "api/botlib.h"
+#include "core/command.h"
 #include "filesystem/module_files.h"
 #include "vm/syscall_args.h"
+
+/// The source as which what the module's call does runs: whatever a restricted module queues, binds or sets keeps
+/// its restrictions. Each dispatcher holds it for the length of the call.
+CommandSource Syscall_Source(const SyscallArgs& args);
 
 /// Text. The second is a drop error.
 int64_t Syscall_Print(const SyscallArgs& args);
@@ -23,8 +28,11 @@ int64_t Syscall_UpdateCvar(const SyscallArgs& args);
 int64_t Syscall_SetCvar(const SyscallArgs& args);
 /// Name, number.
 int64_t Syscall_SetCvarFloat(const SyscallArgs& args);
-/// Name, buffer, size. A variable with any of `hiddenFlags` reads as empty.
-int64_t Syscall_CvarString(const SyscallArgs& args, cvarFlags hiddenFlags);
+/// Name, buffer, size. To a restricted module a secret reads as empty, and as 0 below.
+int64_t Syscall_CvarString(const SyscallArgs& args);
+/// Name. Each returns the reading, the float as its bits.
+int64_t Syscall_CvarInteger(const SyscallArgs& args);
+int64_t Syscall_CvarFloat(const SyscallArgs& args);
 
 /// Index, buffer, size: one word of the current command line.
 int64_t Syscall_Arg(const SyscallArgs& args);

@@ -149,6 +149,10 @@ TEST_F(TextTest, InfoStringsKeepNoForgedPair) {
     EXPECT_EQ(Info_DeleteKey(InfoString(info), "ip"), 22);
     EXPECT_FALSE(Info_SetValueForKey(info, "name", "x\\ip\\forged"));
     EXPECT_FALSE(Info_SetValueForKey(info, "a;b", "x"));
+    EXPECT_FALSE(Info_SetValueForKey(info, "password", "open;sesame"));
+    EXPECT_EQ(TakeOutput(),
+              "^3Invalid value name for key 'name'\n^3Invalid key name: 'a;b'\n"
+              "^3Invalid value name for key 'password'\n");  // A value may be a secret.
     EXPECT_TRUE(Info_SetValueForKey(info, "ip", Info_ValueForKey(info, "ip").substr(2)));
     EXPECT_EQ(info, "\\name\\ip\\ip\\1.1.1");
 }

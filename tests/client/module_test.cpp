@@ -279,6 +279,43 @@ TEST_F(ModuleTest, NoModuleReadsThePlayersRemoteConsolePassword) {
     EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
 }
 
+TEST_F(ModuleTest, WhatAModuleQueuesOrSetsUpNeverSendsThePasswordNorReadsIt) {
+    // A client game downloaded from a server could otherwise have the player send their password to that server.
+    RunConsole("set rconPassword 424242; setu password 31337");
+    const auto rconSent = [&] {
+        int count = 0;
+        for (const Datagram& datagram : client.takeSent()) count += datagram.data.find("rcon ") != std::string::npos;
+        return count;
+    };
+    rconSent();
+    const std::string refused = "^3Restricted source tried to run \"rcon\"\n";
+    ui.trap(uiTrap_t::CommandText, EXEC_NOW, "rcon status");
+    EXPECT_EQ(TakeOutput(), refused);
+    cgame.trap(cgameTrap_t::CommandText, "rcon status; bind F1 \"rcon status\"; set later \"rcon status\"\n");
+    cgame.trap(cgameTrap_t::CommandText, "seta rconPassword mine\n");
+    ui.trap(uiTrap_t::SetBinding, K_F2, "vstr later");
+    EXPECT_EQ(RunConsole(""), refused + "^3Restricted source tried to set \"rconPassword\" to \"mine\"\n");
+    for (const int key : {K_F1, K_F2}) {
+        CL_ProcessKeyEvent(key, true, 0);
+        CL_ProcessKeyEvent(key, false, 0);
+    }
+    EXPECT_EQ(RunConsole("vstr later"), refused + refused + refused);
+    EXPECT_EQ(rconSent(), 0);
+    EXPECT_EQ(RunConsole("rcon status"), "");
+    EXPECT_EQ(rconSent(), 1);
+
+    // No call that gives a module a value gives it a secret.
+    const int32_t out = ui.reserve(1024);
+    ui.trap(uiTrap_t::CvarInfoString, CVAR_USERINFO, out, 1024);
+    EXPECT_THAT(ui.textAt(out), testing::AllOf(HasSubstr("\\name\\"), Not(HasSubstr("31337"))));
+    for (const char* name : {"rconPassword", "password"}) {
+        EXPECT_EQ(ui.trap(uiTrap_t::CvarFloat, name), 0) << name;
+        const int32_t copy = cgame.put(moduleCvar_t{});
+        cgame.trap(cgameTrap_t::RegisterCvar, copy, name, "", 0);
+        EXPECT_EQ(cgame.at<moduleCvar_t>(copy).integer, 0) << name;
+    }
+}
+
 TEST_F(ModuleTest, ExtensionsAreFoundByNameWhenTheRendererHasThem) {
     const auto query = [](ScriptedModule& module, const char* name) {
         const int32_t out = module.put("none");

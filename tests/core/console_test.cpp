@@ -69,7 +69,20 @@ TEST_F(ConsoleTest, BufferSplitsLines) {
         {"set s \"echo 1;echo 2\"; vstr s; echo 3", "1\n2\n3\n"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(RunConsole(text), expected);
-    EXPECT_EQ(RunConsole("echo " + std::string(1018, 'a') + "_echo rest"), std::string(1018, 'a') + "\nrest\n");
+}
+
+TEST_F(ConsoleTest, ACommandTooLongToRunIsRefusedWholeAndTheNextRuns) {
+    const std::string longest = "echo " + std::string(1018, 'a');
+    const std::string tail = std::string(1025, 'A') + " echo TAIL-RAN";
+    MemoryFiles::contents["long.cfg"] =
+        "echo " + tail + "\r\n" + "  set h_motd \"" + tail + "; echo QUOTED-TAIL-RAN\"\n" + "echo " + tail +
+        " // ; echo COMMENT-TAIL-RAN\n" + "echo /* " + tail + " */ echo after the comment\n" + longest + "\necho next";
+    const auto refusal = [](int length) {
+        return "Command not run: it has " + std::to_string(length) + " characters, and the limit is 1023.\n";
+    };
+    EXPECT_EQ(RunConsole("execq long"), refusal(1044) + refusal(1074) + refusal(1071) + refusal(1049) +
+                                            "after the comment\n" + std::string(1018, 'a') + "\nnext\n");
+    EXPECT_FALSE(Cvar_Find("h_motd"));
 }
 
 TEST_F(ConsoleTest, BufferWaitsAndOverflows) {
@@ -309,6 +322,72 @@ TEST_F(ConsoleTest, ASecretIsNeverSharedInServerOrUserInfo) {
     EXPECT_THAT(Cvar_BuildInfoString(CVAR_SERVERINFO),
                 AllOf(testing::EndsWith("\\sv_hostname\\Arena"), Not(HasSubstr("assword"))));
     EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
+}
+
+TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) {
+    commandHooks.forwardToServer = [](std::string_view line) { Com_Print("sent %s\n", line); };
+    Cvar_Get("rconPassword", "", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
+    RunConsole("rconPassword 424242; setu password 31337; set t 0; varfunc add t rconPassword; varfunc add t password");
+    EXPECT_EQ(RunConsole("vstr rconPassword; vstr password; vstr RCONPASSWORD"),
+              "rconPassword is secret, so it cannot be run.\npassword is secret, so it cannot be run.\n"
+              "RCONPASSWORD is secret, so it cannot be run.\n");
+    EXPECT_EQ(Cvar_StringByName("t"), "0");
+
+    // The server joined asks for the password in the user info; the modules get it nowhere.
+    EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\password\\31337");
+    std::array<char, 64> info{};
+    Cvar_CopyInfoString(CVAR_USERINFO, info);
+    EXPECT_STREQ(info.data(), "");
+    EXPECT_FALSE(Cvar_FindForModule("password", true) || Cvar_FindForModule("rconpassword", true));
+    EXPECT_EQ(Cvar_FindForModule("rconPassword", false)->integer, 424242);
+}
+
+TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
+    Cmd_AddCommand("probe", [] {
+        if (!Cmd_RefusesRestricted()) Com_Print("probed\n");
+    });
+    Cvar_Get("vm_cgame", "2", CVAR_RESTRICTED);
+    Cvar_Get("rconPassword", "hush", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
+    MemoryFiles::contents["probe.cfg"] = "probe";
+    const std::string refused = "^3Restricted source tried to run \"probe\"\n";
+
+    Cbuf_AddText("probe; set later probe; seta rconPassword open; set vm_cgame 0; varfunc add vm_cgame 1\n",
+                 CommandSource::Restricted);
+    Cbuf_AddText("exec probe.cfg; seta saved \"probe; echo\"; toggle vm_cgame\n", CommandSource::Restricted);
+    EXPECT_EQ(RunConsole("probe\n"), refused +
+                                         "^3Restricted source tried to set \"rconPassword\" to \"open\"\n"
+                                         "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
+                                         "Cvar 'vm_cgame' is write-protected.\n"
+                                         "execing probe.cfg\n" +
+                                         refused + "^3Restricted source tried to set \"vm_cgame\" to \"1\"\nprobed\n");
+    EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_FlagsByName("rconPassword") & CVAR_ARCHIVE),
+              std::pair(std::string_view("hush"), 0u));
+    EXPECT_EQ(Cvar_StringByName("vm_cgame"), "2");
+
+    // Nothing that it is told back says whether it guessed a value.
+    for (const char* guess : {"hush", "wrong"}) {
+        Cbuf_AddText(Formatted<128>("rconPassword %s; toggle rconPassword %s x; toggle rconPassword\n", guess, guess),
+                     CommandSource::Restricted);
+        EXPECT_EQ(RunConsole(""), Formatted<256>("^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
+                                                 "^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
+                                                 "^3Restricted source tried to set \"rconPassword\" to \"1\"\n",
+                                                 guess, guess)
+                                      .view());
+    }
+
+    // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
+    EXPECT_EQ(RunConsole("vstr later; restricted probe; restricted set later2 probe; vstr later2"),
+              refused + refused + refused);
+    EXPECT_EQ(RunConsole("set later probe; vstr later; restricted vstr later"), "probed\n" + refused);
+
+    // The configuration keeps the restriction of what it saves.
+    std::string saved;
+    Cvar_WriteArchived([&](std::string_view line) {
+        if (line.find("saved") != std::string_view::npos) saved += line;
+    });
+    EXPECT_EQ(saved, "restricted seta saved \"probe; echo\"\r\n");
+    Cvar_Unset(Cvar_Find("saved"));
+    EXPECT_EQ(RunConsole(saved + "vstr saved"), refused + "\n");
 }
 
 TEST_F(ConsoleTest, RedirectCollectsOutputUntilFullOrClosed) {

@@ -139,6 +139,14 @@ TEST_F(InputTest, CompletionListsNoSecretsValue) {
                                              HasSubstr("\n    sv_privatePassword ...\n"), Not(HasSubstr("hush"))));
     EXPECT_EQ(Completed("fs_h"), "\\fs_home");
     EXPECT_EQ(TakeOutput(), "]\\fs_home\n    fs_home = \"ours\"\n    fs_homepath ...\n");
+
+    // Completing once more after a name appends its value, but never a secret's.
+    Cvar_Get("rconPassword", "s3cret", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
+    for (const char* typed :
+         {"rconP", "\\rconPassword ", "\\sv_privatePassword ", "\\fs_homepath ", "/RCONPASSWORD "}) {
+        EXPECT_THAT(Completed(typed), Not(testing::AnyOf(HasSubstr("s3cret"), HasSubstr("hush")))) << typed;
+    }
+    EXPECT_EQ(Completed("\\fs_home "), "\\fs_home ours ");
 }
 
 TEST_F(InputTest, HistoryKeepsTheLast32AcrossRuns) {

@@ -4,11 +4,12 @@ against servers and web servers that do."""
 import re
 import select
 import struct
+import zipfile
 
 import pytest
 
 from harness.client import IN_GAME, await_state
-from harness.engine import PATIENCE, wait_until
+from harness.engine import PATIENCE, wait_until, whole_line
 from peer.channel import MARKER, udp_socket
 from peer.client import Client
 from peer.server import Server, info
@@ -279,3 +280,26 @@ def test_a_player_cannot_end_the_client_with_a_name_the_system_takes_for_code(st
         assert f"\n{refusal}\n" in output
     assert not list((home / "pelvar").rglob("x*"))
     engine.quit()
+
+
+def test_what_a_module_queues_or_binds_never_sends_the_players_password(build, start, start_client, home, tmp_path):
+    # A menu or a client game that a server handed out could otherwise have the player send their password to it.
+    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+    server = start(home=tmp_path / "server", rconPassword="424242")
+    client = start_client(rconAddress=f"127.0.0.1:{server.port}", rconPassword="424242")
+    refused = re.escape('Restricted source tried to run "rcon"')
+    client.send("queue rcon echo FROM-MODULE")
+    client.expect(refused)
+    client.run('queue set later "rcon echo LATER"; bindf1 rcon echo BOUND')  # The queued line runs after this one.
+    client.send("vstr later")
+    client.expect(refused)
+    assert client.run("vstr rconPassword") == "rconPassword is secret, so it cannot be run.\n"
+    assert client.run("peek rconPassword") == "peeked [] 0\n"
+
+    client.send("rcon echo OWN")
+    server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
+    assert not re.search("FROM-MODULE|LATER|Bad rconpassword", server.output())
+    client.quit()
+    # The binding keeps its restriction across a restart.
+    assert 'restricted bind F1 "rcon echo BOUND"' in (home / "pelvar/vxconfig.cfg").read_text()

@@ -59,11 +59,16 @@ TEST_F(SyscallTest, VariablesAndCommandsRespectTheModulesLimits) {
     EXPECT_EQ(text(), "");
     trap(3, copy, "cl_key", "", 0);
     EXPECT_NE(game.at<moduleCvar_t>(copy).string, "secret");
-    for (const char* password : {"rconPassword", "sv_privatePassword"}) {
-        Cvar_UserSet(password, "hush");
+    for (const auto& [password, value] : {std::pair{"rconPassword", "424242"}, {"sv_privatePassword", "31337"}}) {
+        Cvar_UserSet(password, value);
         trap(7, password, buffer, 64);
         EXPECT_EQ(text(), "") << password;
+        EXPECT_EQ(trap(6, password), 0) << password;
+        trap(3, copy, password, "", 0);
+        EXPECT_NE(game.at<moduleCvar_t>(copy).integer, ParseInt(value)) << password;
     }
+    trap(14, EXEC_NOW, "set vm_game 0");  // What it runs has its restrictions.
+    EXPECT_EQ(Cvar_StringByName("vm_game"), "2");
 
     game.onCall = [&](const GameCall&) {
         trap(9, trap(8) - 1, buffer, 64);

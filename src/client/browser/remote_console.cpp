@@ -4,6 +4,7 @@
 #include "client/connection/connection.h"
 #include "client/state.h"
 #include "client/variables.h"
+#include "core/command.h"
 #include "core/command_args.h"
 #include "core/completion.h"
 #include "network/out_of_band.h"
@@ -50,6 +51,7 @@ void Send(const netAddr_t& target, std::string_view password, std::string_view c
 }  // namespace
 
 void CL_Rcon_f() {
+    if (Cmd_RefusesRestricted()) return;  // It sends the password, to a server that the restricted source may choose.
     const std::string_view password = clVars.rconPassword->string;
     if (password.empty()) return Com_Print("You must set 'rconpassword' before\nissuing an rcon command.\n");
     const std::optional<netAddr_t> target = Target();

@@ -96,6 +96,7 @@ int64_t LookUpExtension(const SyscallArgs& args) {
 }  // namespace
 
 int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
+    const CommandSourceScope source(Syscall_Source(args));
     switch (static_cast<cgameTrap_t>(args.number())) {
         case Print: return Syscall_Print(args);
         case Error: Syscall_Error(args);
@@ -108,11 +109,11 @@ int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
         case RegisterCvar: return Syscall_RegisterCvar(args);
         case UpdateCvar: return Syscall_UpdateCvar(args);
         case SetCvar: return Syscall_SetCvar(args);
-        case CvarString: return Syscall_CvarString(args, CVAR_HIDDEN_FROM_MODULES);
+        case CvarString: return Syscall_CvarString(args);
         case ArgCount: return Cmd_ArgCount();
         case Arg: return Syscall_Arg(args);
         case Args: args.copyText(1, Cmd_JoinArgs(1)); return 0;
-        case CommandText: return ForwardSyscall(args, Cbuf_AddText);
+        case CommandText: Cbuf_AddText(args.text(1)); return 0;
         case AddCommand: Cmd_AddCommand(args.text(1), nullptr); return 0;
         case RemoveCommand: return ForwardSyscall(args, Cmd_DeleteModuleCommand);
         case ClientCommand: CL_QueueReliableCommand(args.text(1)); return 0;

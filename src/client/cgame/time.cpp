@@ -31,8 +31,9 @@ void EnterGame() {
     cl.lastShownServerTime = clConn.timeDemoBaseTime = cl.snap.serverTime;
     cl.timeDelta = WrappingSub(cl.snap.serverTime, cls.realtime);
     if (!clVars.activeAction->string.empty()) {
-        Cbuf_AddText(clVars.activeAction->string);
-        Cbuf_AddText("\n");
+        const CommandSource source = Cvar_RunSource(*clVars.activeAction);
+        Cbuf_AddText(clVars.activeAction->string, source);
+        Cbuf_AddText("\n", source);
         Cvar_ForceSet("activeAction", "");
     }
     Sys_NotifyGameActive();

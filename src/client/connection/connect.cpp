@@ -116,7 +116,7 @@ void CL_Reconnect_f() {
     const std::string_view arguments = clVars.reconnectArgs->string;
     if (arguments.empty() || EqualsNoCase(arguments, LOCAL_SERVER)) return;
     Cvar_ForceSet("ui_singlePlayerActive", "0");
-    Cbuf_AddText(Com_FormatTemp("connect %s\n", arguments));
+    Cbuf_AddText(Com_FormatTemp("connect %s\n", arguments), Cvar_RunSource(*clVars.reconnectArgs));
 }
 
 void CL_StartLocalMapLoad() {

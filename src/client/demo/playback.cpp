@@ -109,8 +109,9 @@ void CL_NextDemo() {
     const std::string commands(clVars.nextDemo->string);
     Com_DevPrint("CL_NextDemo: %s\n", commands);
     if (commands.empty()) return;
+    const CommandSource source = Cvar_RunSource(*clVars.nextDemo);
     Cvar_ForceSet("nextdemo", "");
-    Cbuf_AddText(commands + '\n');
+    Cbuf_AddText(commands + '\n', source);
     Cbuf_Run();
 }
 

@@ -72,8 +72,8 @@ cinStatus CIN_Finish(cinematic_t& film) {
     if (film.has(CINFLAG_SYSTEM)) {
         cls.state = CONNSTATE_DISCONNECTED;
         fullscreenCinematic = NO_FILM;
-        if (const std::string_view next = Cvar_StringByName("nextmap"); !next.empty()) {
-            Cbuf_AddText(Com_FormatTemp("%s\n", next));
+        if (const cvar_t* next = Cvar_Find("nextmap"); next && !next->string.empty()) {
+            Cbuf_AddText(Com_FormatTemp("%s\n", next->string), Cvar_RunSource(*next));
             Cvar_ForceSet("nextmap", "");
         }
     }

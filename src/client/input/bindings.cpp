@@ -89,6 +89,7 @@ bool Key_IsDown(int key) { return IsIndex(key, MAX_KEYS) && keyTable[key].down; 
 void Key_SetBinding(int key, std::string_view text) {
     if (!IsIndex(key, MAX_KEYS)) return;
     if (const char* const old = std::exchange(keyTable[key].command, Z_CopyString(text))) Z_Free(old);
+    keyTable[key].source = Cmd_Source();
     cvarModifiedMask |= CVAR_ARCHIVE;
 }
 
@@ -107,18 +108,24 @@ void Key_SaveBindings(FunctionRef<void(std::string_view line)> write) {
     write("unbindall\r\n");
     ForEachBinding([&](int key, std::string_view command) {
         if (key == K_CONSOLE) return;  // No script can name it.
-        write(std::string("bind ").append(Key_KeynumToString(key)).append(" \"").append(command).append("\"\r\n"));
+        std::string line =
+            keyTable[key].source == CommandSource::Restricted ? std::string(RESTRICTED_COMMAND) + ' ' : "";
+        write(line.append("bind ").append(Key_KeynumToString(key)).append(" \"").append(command).append("\"\r\n"));
     });
 }
 
 void Key_ExecuteBinding(int key, bool down, int32_t time) {
     std::string_view rest = Key_GetBoundCommand(key).substr(0, MAX_STRING_CHARS - 1);
+    const CommandSource bound = IsIndex(key, MAX_KEYS) ? keyTable[key].source : CommandSource::Trusted;
+    const CommandSource source = Cmd_Joined(Cmd_Source(), bound);
     while (!rest.empty()) {
         const std::string_view command = Com_SkipOverSet(TakeUntil(rest, ';'), WHITE_SPACE);
         if (command.starts_with('+')) {
-            Cbuf_AddText(Formatted<MAX_QUEUED_COMMAND>("%c%s %d %d\n", down ? '+' : '-', command.substr(1), key, time));
+            const auto text =
+                Formatted<MAX_QUEUED_COMMAND>("%c%s %d %d\n", down ? '+' : '-', command.substr(1), key, time);
+            Cbuf_AddText(text, source);
         } else if (down) {
-            Cbuf_AddText(Formatted<MAX_QUEUED_COMMAND>("%s\n", command));
+            Cbuf_AddText(Formatted<MAX_QUEUED_COMMAND>("%s\n", command), source);
         }
     }
 }

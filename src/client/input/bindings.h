@@ -7,11 +7,13 @@
 
 #include "api/keys.h"
 #include "base/function.h"
+#include "core/command.h"
 
 struct keyEntry_t {
     bool down = false;
-    int repeats = 0;                // Press events since it went down.
-    const char* command = nullptr;  // A zone block; null for a key that was never bound.
+    int repeats = 0;                                // Press events since it went down.
+    const char* command = nullptr;                  // A zone block; null for a key that was never bound.
+    CommandSource source = CommandSource::Trusted;  // Of the binding, under which its commands run.
 };
 inline std::array<keyEntry_t, MAX_KEYS> keyTable;
 
@@ -20,6 +22,7 @@ void Key_RegisterCommands();
 
 bool Key_IsDown(int key);
 
+/// The binding runs as the source that runs now wrote it.
 void Key_SetBinding(int key, std::string_view text);
 
 /// Empty for an unbound key. The view lasts until the key is bound again.

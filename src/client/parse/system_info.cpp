@@ -44,6 +44,7 @@ void ImposeVariable(std::string_view name, std::string_view value) {
     const cvar_t* variable = Cvar_Find(name);
     if (!variable) {
         if (!Cvar_HasRoomForOutsiders()) Com_RaiseError(ERR_DROP, "Server tried to create too many variables");
+        const CommandSourceScope server(CommandSource::Restricted);  // As for the values that it sets.
         Cvar_Get(name, value, CVAR_FROM_SERVER | CVAR_ROM);
     } else if ((variable->flags & SERVER_MAY_SET) || IsListed(MOVEMENT_VARIABLES, name)) {
         Cvar_RestrictedSet(name, value);

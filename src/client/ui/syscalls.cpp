@@ -27,11 +27,6 @@ namespace {
 
 using enum uiTrap_t;
 
-float VisibleValue(std::string_view name) {
-    const cvar_t* variable = Cvar_Find(name);
-    return variable && !(variable->flags & CVAR_HIDDEN_FROM_MODULES) ? variable->value : 0;
-}
-
 void CopyVisibleInfo(cvarFlags flags, std::span<char> out) {
     if (!out.empty()) Cvar_CopyInfoString(flags, out);
 }
@@ -85,6 +80,7 @@ constexpr ClientExtensions EXTENSIONS{static_cast<int32_t>(AddRefEntityTimed), s
 }  // namespace
 
 int64_t CL_DispatchUITrap(const SyscallArgs& args) {
+    const CommandSourceScope source(Syscall_Source(args));
     switch (static_cast<uiTrap_t>(args.number())) {
         case Error: Syscall_Error(args);
         case Print: return Syscall_Print(args);
@@ -101,8 +97,8 @@ int64_t CL_DispatchUITrap(const SyscallArgs& args) {
         case SetCvar: return Syscall_SetCvar(args);
         case SetCvarFloat: return Syscall_SetCvarFloat(args);
         case ResetCvar: return ForwardSyscall(args, Cvar_UserReset);
-        case CvarFloat: return ForwardSyscall(args, VisibleValue);
-        case CvarString: return Syscall_CvarString(args, CVAR_HIDDEN_FROM_MODULES);
+        case CvarFloat: return Syscall_CvarFloat(args);
+        case CvarString: return Syscall_CvarString(args);
         case CvarInfoString: return ForwardSyscall(args, CopyVisibleInfo);
         case ArgCount: return Cmd_ArgCount();
         case Arg: return Syscall_Arg(args);

@@ -1,0 +1,42 @@
+// A user-interface module that queues, binds and reads what it is told from the console, as a hostile one could.
+
+#include <bit>
+
+#include "api/keys.h"
+#include "api/services.h"
+#include "api/ui_calls.h"
+#include "shared/engine.h"
+
+extern const CommonCalls COMMON_CALLS = CommonCallsOf<uiTrap_t>();
+
+namespace {
+
+struct Command {
+    const char* name;
+    void (*run)();
+};
+
+void Queue() { Syscall(uiTrap_t::CommandText, EXEC_APPEND, Join(JoinArgs(1), "\n").c_str()); }
+
+void BindF1() { Syscall(uiTrap_t::SetBinding, K_F1, JoinArgs(1).c_str()); }
+
+/// Prints a variable's text and its number as the module reads them.
+void Peek() {
+    Text value;
+    Syscall(uiTrap_t::CvarString, Arg(1).c_str(), value.buffer().data(), sizeof(value));
+    const float number = std::bit_cast<float>(Syscall(uiTrap_t::CvarFloat, Arg(1).c_str()));
+    Print("peeked [", value, "] ", static_cast<int>(number), "\n");
+}
+
+constexpr Command COMMANDS[]{{"queue", Queue}, {"bindf1", BindF1}, {"peek", Peek}};
+
+}  // namespace
+
+intptr_t ModuleMain(int32_t call, int32_t, int32_t, int32_t) {
+    if (call == UIVM_API_VERSION) return UI_API_VERSION;
+    if (call != UIVM_CONSOLE_COMMAND) return 0;
+    for (const Command& command : COMMANDS) {
+        if (Arg(0) == command.name) return command.run(), 1;
+    }
+    return 0;
+}
