@@ -28,11 +28,14 @@ int64_t Syscall_UpdateCvar(const SyscallArgs& args);
 int64_t Syscall_SetCvar(const SyscallArgs& args);
 /// Name, number.
 int64_t Syscall_SetCvarFloat(const SyscallArgs& args);
-/// Name, buffer, size. To a restricted module a secret reads as empty, and as 0 below.
-int64_t Syscall_CvarString(const SyscallArgs& args);
+/// Whom a reading keeps secrets from: restricted modules, or every module of the kind, a native one too.
+enum class SecretsKeptFrom { RestrictedModules, AllModules };
+
+/// Name, buffer, size. To a module that secrets are kept from, a secret reads as empty, and as 0 below.
+int64_t Syscall_CvarString(const SyscallArgs& args, SecretsKeptFrom keptFrom = SecretsKeptFrom::RestrictedModules);
 /// Name. Each returns the reading, the float as its bits.
 int64_t Syscall_CvarInteger(const SyscallArgs& args);
-int64_t Syscall_CvarFloat(const SyscallArgs& args);
+int64_t Syscall_CvarFloat(const SyscallArgs& args, SecretsKeptFrom keptFrom = SecretsKeptFrom::RestrictedModules);
 
 /// Index, buffer, size: one word of the current command line.
 int64_t Syscall_Arg(const SyscallArgs& args);

@@ -262,6 +262,14 @@ TEST_F(ModuleTest, HiddenVariablesStayHidden) {
     const int32_t cgameOut = cgame.put("stale");
     cgame.trap(6, "secret", cgameOut, 5);
     EXPECT_EQ(cgame.textAt(cgameOut), "");
+
+    // The client's modules are kept from secrets even when native, as a library loaded in place of bytecode is.
+    for (ScriptedModule* module : {&ui, &cgame}) module->vm().hiddenCvarFlags = 0;
+    EXPECT_EQ(ui.trap(4, "secret"), 0);
+    ui.trap(5, "secret", out, 1024);
+    EXPECT_EQ(ui.textAt(out), "");
+    cgame.trap(6, "secret", cgameOut, 5);
+    EXPECT_EQ(cgame.textAt(cgameOut), "");
     ui.trap(7, "shown");
     EXPECT_EQ(Cvar_StringByName("shown"), "1");
 }
