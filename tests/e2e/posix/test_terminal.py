@@ -132,6 +132,12 @@ def test_a_lone_escape_leaves_the_next_key_alone(start):
     tty.type("e\x1bx\r")  # Alt and x, within one read, mean nothing.
     engine.expect(whole_line("lone"))
 
+    # Keys that pile up in one read while the server is busy: Esc, or a sequence cut short, never swallows an Enter.
+    tty.type("echo J1\x1b\recho J2\r")
+    engine.expect(whole_line("J1") + r"(?:.*\n)*?" + whole_line("J2"))
+    tty.type("echo J5\x1b[1\recho J6\r")
+    engine.expect(whole_line("J5") + r"(?:.*\n)*?" + whole_line("J6"))
+
 
 def test_piped_lines_run_as_typed_ones(start):
     engine = start()
