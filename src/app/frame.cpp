@@ -10,6 +10,7 @@
 #include "core/cvar.h"
 #include "core/engine_state.h"
 #include "core/events.h"
+#include "core/history.h"
 #include "core/print.h"
 #include "network/send.h"
 #include "network/socket/sockets.h"
@@ -149,6 +150,7 @@ void Com_RunFrame(bool skipWait) {
         costs.client = MsecSpentOn([&] { CL_RunFrame(msec, realMsec); });
     }
     NET_FlushDelayedPackets();
+    CmdHistory_SaveIfChanged();
     Report(costs);
     ++com_frameCount;
 }

@@ -78,6 +78,7 @@ void Com_RecoverFromError(EngineError error) {
         case ERR_LOCAL_DISCONNECT: AbandonGame("Server disconnected"); break;
         default:
             ShutDownAfterFatalError();
+            CmdHistory_SaveIfChanged();  // The line that ended the program is worth keeping.
             Com_CloseLogAndJournal();
             com_fatalShutdown = true;
             Sys_FatalError(Com_ErrorText());
@@ -96,6 +97,7 @@ void Com_RestartForGameDir(int32_t checksumFeed, bool disconnect) {
     }
     if (comVars.svRunning->enabled()) SV_Teardown("Game directory changed");
 
+    CmdHistory_SaveIfChanged();
     CmdHistory_Reset();
     FS_Teardown(false);
     com_configUnread = true;
@@ -121,6 +123,7 @@ void Com_GameDirRestart_f() {
 void Com_Quit_f() {
     if (!com_inErrorHandler) {
         ShutDownForQuit(Reason(Cmd_JoinArgs(1)));
+        CmdHistory_SaveIfChanged();
         Com_CloseLogAndJournal();
         FS_Teardown(true);
     }

@@ -20,6 +20,7 @@ std::array<editLine_t, HISTORY_SIZE> entries;
 int historyAdded = 0;
 int historyBrowse = 0;
 bool historyLoaded = false;
+bool historyUnsaved = false;  // A line was added since the file was last written.
 
 editLine_t& Entry(int number) { return entries[number % HISTORY_SIZE]; }
 
@@ -100,7 +101,7 @@ void CmdHistory_Add(const editLine_t& line) {
     LoadOnce();
     if (!RepeatsNewest(line)) {
         Entry(historyAdded++) = line;
-        Save();
+        historyUnsaved = true;
     }
     historyBrowse = historyAdded;
 }
@@ -121,8 +122,13 @@ bool CmdHistory_Next(editLine_t& line) {
     return steps;
 }
 
+void CmdHistory_SaveIfChanged() {
+    if (std::exchange(historyUnsaved, false)) Save();
+}
+
 void CmdHistory_Reset() {
     historyLoaded = false;
+    historyUnsaved = false;
     historyAdded = 0;
     historyBrowse = 0;
 }

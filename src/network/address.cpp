@@ -16,15 +16,20 @@ struct HostAndPort {
     std::optional<std::string_view> port;
 };
 
-HostAndPort SplitOffPort(std::string_view text) {
+/// None when the text is no address at all: a bracket left open, or anything but a port after the one that closes,
+/// which would otherwise be dropped, leading to the default port of a host that the text may not mean.
+std::optional<HostAndPort> SplitOffPort(std::string_view text) {
     const bool bracketed = text.starts_with('[');
     if (bracketed) text.remove_prefix(1);
     const bool isIpv6 = bracketed || Zx_strCharOccurrences(text, ':') >= 2;
 
-    const std::string_view host = text.substr(0, text.find(isIpv6 ? ']' : ':'));
+    const std::size_t hostEnd = text.find(isIpv6 ? ']' : ':');
+    if (bracketed && hostEnd == std::string_view::npos) return std::nullopt;
+    const std::string_view host = text.substr(0, hostEnd);
     const std::string_view rest = TextFrom(text, host.size() + (isIpv6 ? 1 : 0));
-    if (!rest.starts_with(':')) return {host, std::nullopt};
-    return {host, rest.substr(1)};
+    if (rest.empty()) return HostAndPort{host, std::nullopt};
+    if (!rest.starts_with(':')) return std::nullopt;
+    return HostAndPort{host, rest.substr(1)};
 }
 
 /// Only digits, naming one of the 65536 ports: a number cut to 16 bits, or one that trails letters, would lead
@@ -51,9 +56,10 @@ AddressParseResult NET_ParseAddress(std::string_view text, netAddr_t& address, n
         address = {.type = ADR_LOOPBACK};
         return ADDRESS_WITH_PORT;
     }
-    const auto [host, portText] = SplitOffPort(text.substr(0, MAX_STRING_CHARS - 1));
+    const std::optional<HostAndPort> split = SplitOffPort(text.substr(0, MAX_STRING_CHARS - 1));
+    const auto [host, portText] = split.value_or(HostAndPort{});
     const std::optional<uint16_t> port = portText ? ParsePort(*portText) : NET_DEFAULT_PORT;
-    if (!port) {
+    if (!split || !port) {
         address = {};
         return ADDRESS_INVALID;
     }

@@ -355,4 +355,13 @@ TEST_F(BrowserTest, RemoteCommandsCarryThePasswordAndATerminator) {
     EXPECT_THAT(sent(), ElementsAre(testing::StartsWith(std::string(TestClient::SERVER))));
 }
 
+TEST_F(BrowserTest, RemoteCommandsToABadAddressSaySo) {
+    RunConsole("set rconPassword secret");
+    for (const std::string address : {"10.0.0.1:99999", "10.0.0.1:-1", "[::1]junk:42503", "[::1"}) {
+        EXPECT_EQ(RunConsole("set rconAddress \"" + address + "\"; rcon status"),
+                  "^3Bad server address - " + address + "\n");
+    }
+    EXPECT_THAT(sent(), testing::IsEmpty());
+}
+
 }  // namespace

@@ -80,6 +80,8 @@ TEST_F(ConnectionTest, ConnectUnderstandsLinksFamiliesAndMissingPorts) {
         {"connect", "usage: connect [-4|-6] <server>\n"},
         {"connect -6 203.0.113.9", "Bad server address - 203.0.113.9\n"},
         {"connect 127.0.0.1:106536", "Bad server address - 127.0.0.1:106536\n"},
+        {"connect [::1]junk:42503", "Bad server address - [::1]junk:42503\n"},
+        {"connect [::1", "Bad server address - [::1\n"},
     };
     for (const auto& [command, output] : CASES) EXPECT_THAT(RunConsole(command), HasSubstr(output));
     EXPECT_EQ(RunConsole("connect pelvar:/"), "");

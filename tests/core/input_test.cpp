@@ -151,6 +151,12 @@ TEST_F(InputTest, CompletionListsNoSecretsValue) {
 
 TEST_F(InputTest, HistoryKeepsTheLast32AcrossRuns) {
     for (int i = 0; i < 80; ++i) CmdHistory_Add(Line("say " + std::to_string(i / 2)));
+    // A paste of many lines costs one write, and nothing changed costs none.
+    EXPECT_EQ(MemoryFiles::writesOpened, 0);
+    CmdHistory_SaveIfChanged();
+    CmdHistory_Add(Line("say 39"));
+    CmdHistory_SaveIfChanged();
+    EXPECT_EQ(MemoryFiles::writesOpened, 1);
     EXPECT_THAT(MemoryFiles::contents["vxhistory"], StartsWith("6 0 6 say 39 6 0 6 say 38 "));
     for (int run = 0; run < 2; ++run) {
         editLine_t line{.widthInChars = 40};
@@ -177,6 +183,7 @@ TEST_F(InputTest, HistoryFileKeepsNoLineThatMentionsASecret) {
     for (const auto& lines : {plain, secret}) {
         for (const std::string_view text : lines) CmdHistory_Add(Line(text));
     }
+    CmdHistory_SaveIfChanged();
     EXPECT_EQ(MemoryFiles::contents["vxhistory"],
               "36 0 36 set fs_homepath2 x; echo \"pass word\" 13 0 13 set fs_home x 7 0 7 echo hi ");
 

@@ -10,9 +10,11 @@
 class MemoryFiles {
 public:
     static inline std::map<std::string, std::string, std::less<>> contents;
+    static inline int writesOpened = 0;
 
     static void Install() {
         contents.clear();
+        writesOpened = 0;
         coreFiles = {.isReady = [] { return true; },
                      .open = Open,
                      .read = Read,
@@ -27,7 +29,10 @@ private:
     static CoreFile Open(std::string_view name, CoreFileMode mode) {
         if (mode == CoreFileMode::Read && !contents.contains(name)) return {};
         std::string& file = contents[std::string(name)];
-        if (mode == CoreFileMode::Write) file.clear();
+        if (mode == CoreFileMode::Write) {
+            file.clear();
+            ++writesOpened;
+        }
         handles.push_back(&file);
         return {static_cast<int>(handles.size()) - 1, std::ssize(file)};
     }

@@ -12,6 +12,7 @@ from peer.client import Client
 
 NO_BOTS = "Bots need bot_enable 1 before the map starts, and a map with navigation.\n"
 SCORE = re.compile(r"^\d+ (\w+): at .*, score (-?\d+)$", re.MULTILINE)
+FIRST_PLAYER_STRING = 32
 
 
 @pytest.fixture
@@ -67,12 +68,45 @@ def test_a_crowd_of_bots_asked_for_in_one_line_all_join_and_stay_over_a_new_map(
 
     crowd = ["Ada"] * 16 + ["Brick"] * 8 + ["Cog"] * 8
     assert bots() == crowd
-    # News that the bots have had no frame to read when the level changes, as after a long frame of a busy server.
+    # News that the bots have had no frame to read when the level changes, as after a long frame of a busy server: with
+    # the restart's own news, if it all came in that frame, more than their queues of server commands hold.
     before = len(engine.output())
-    engine.run("; ".join(["say the next level is coming"] * 10 + [change]))
+    engine.run("; ".join(["say news"] * 40 + [change]))
     wait_until(lambda: engine.output()[before:].count(" entered the game") >= len(crowd), "the crowd's return")
     assert bots() == crowd
     assert "overflow" not in engine.output()
+    engine.quit()
+
+
+def test_a_bot_that_a_restart_keeps_is_announced_afresh_as_it_enters(serve, running):
+    engine = serve(sv_lanForceRate=0)
+    watcher = running(Client(engine.port, "Watcher"))
+    watcher.enter_game()
+    engine.send("addbot ada 3")
+    engine.expect("Ada entered the game")
+
+    def listing(name):
+        return re.search(rf"(?m)^(\d+) {name}: at (\S+) (\S+) (\S+),", engine.run("players"))
+
+    # Ada lands on the watcher, which gives her a point, unless she has one already.
+    x, y, z = listing("Watcher").groups()[1:]
+    number = listing("Ada")[1]
+    engine.run(f"place {number} {x} {y} {z}")
+    index = FIRST_PLAYER_STRING + int(number)
+
+    def announcement():
+        return watcher.session.gamestate.configstrings.get(index, "")
+
+    watcher.wait(lambda: re.search(r"\\score\\-?[1-9]", announcement()), "her point")
+
+    engine.run("map_restart 0")
+
+    def announced():
+        commands = watcher.commands()
+        restart = next((at for at, text in enumerate(commands) if text.startswith("map_restart")), len(commands))
+        return f'cs {index} "\\name\\Ada\\score\\0"' in commands[restart:]
+
+    watcher.wait(announced, "her score of the new level")
     engine.quit()
 
 

@@ -30,8 +30,7 @@ TEST_F(AddressTest, TextsParseAndPrint) {
         {"10.0.0.1:0", ADDRESS_WITH_PORT, "10.0.0.1", "10.0.0.1:0"},
         {"[::1]:28000", ADDRESS_WITH_PORT, "::1", "[::1]:28000"},
         {"[::1]:65535", ADDRESS_WITH_PORT, "::1", "[::1]:65535"},
-        {"[::1]28000", ADDRESS_WITH_DEFAULT_PORT, "::1", "[::1]:27960"},
-        {"[::1", ADDRESS_WITH_DEFAULT_PORT, "::1", "[::1]:27960"},
+        {"[::1]", ADDRESS_WITH_DEFAULT_PORT, "::1", "[::1]:27960"},
         {"2001:DB8:0:0:0:0:0:80", ADDRESS_WITH_DEFAULT_PORT, "2001:db8::80", "[2001:db8::80]:27960"},
     };
     for (const Case& c : cases) {
@@ -40,14 +39,19 @@ TEST_F(AddressTest, TextsParseAndPrint) {
         EXPECT_EQ(NET_AddressToText(address).view(), c.host);
         EXPECT_EQ(NET_AddressToTextWithPort(address).view(), c.withPort);
     }
+    const auto expectRefused = [](const char* text) {
+        netAddr_t address = Address("10.0.0.1");
+        EXPECT_EQ(NET_ParseAddress(text, address, ADR_NONE), ADDRESS_INVALID) << text;
+        EXPECT_EQ(address.type, ADR_NONE) << text;
+    };
     // Read the old way, each of these went to another port than it names, or to one that it does not name at all.
     for (const char* text : {"127.0.0.1:106536", "127.0.0.1:99999", "127.0.0.1:65536", "127.0.0.1:41000x",
                              "127.0.0.1:+80", "127.0.0.1:-1", "127.0.0.1: 80", "127.0.0.1:80 ", "127.0.0.1:0x50",
                              "127.0.0.1:", "[::1]:", "[::1]:99999", "[::1]:1e3", "no..such:99999"}) {
-        netAddr_t address = Address("10.0.0.1");
-        EXPECT_EQ(NET_ParseAddress(text, address, ADR_NONE), ADDRESS_INVALID) << text;
-        EXPECT_EQ(address.type, ADR_NONE) << text;
+        expectRefused(text);
     }
+    // And these to the default port of the host in brackets, whatever followed them, or when they were never closed.
+    for (const char* text : {"[::1]28000", "[::1]junk:42503", "[::1]x", "[::1", "[::1:80", "[]x"}) expectRefused(text);
     EXPECT_EQ(TakeOutput(), "");  // Nobody was asked about the hosts.
     EXPECT_EQ(NET_AddressToTextWithPort({.type = ADR_BOT}).view(), "bot");
     for (const netAddrType type : {ADR_NONE, ADR_BROADCAST, ADR_MULTICAST6}) {

@@ -11,6 +11,8 @@ constinit const CommonCalls COMMON_CALLS = CommonCallsOf<gameTrap_t>();
 
 namespace {
 
+constinit bool restartedInPlace = false;  // The level began again with its players still connected.
+
 /// The user interface makes room before a client's first map. A dedicated server has none, and starts its first map
 /// again.
 void MakeRoomForPlayers() {
@@ -19,7 +21,8 @@ void MakeRoomForPlayers() {
     RunCommand(EXEC_INSERT, "wait 4; map_restart 0");
 }
 
-void Init(int32_t time, uint32_t seed) {
+void Init(int32_t time, uint32_t seed, bool restart) {
+    restartedInPlace = restart;
     BeginLevel(time, seed);
     InitCombat();
     SpawnMapEntities();
@@ -37,10 +40,12 @@ void Shutdown() {
     }
 }
 
-/// Gives the reason for a refusal, or null.
-const char* Admit(Player& player, bool isBot) {
+/// Gives the reason for a refusal, or null. A restart in place sends the clients every change at once, which would
+/// come on top of the news that they had no frame to read: those whom it keeps are each announced as they enter,
+/// which a crowd of bots does one a frame.
+const char* Admit(Player& player, bool firstTime, bool isBot) {
     if (isBot && !AdoptBot(player)) return "cannot play on this map";
-    ConnectPlayer(player, isBot);
+    ConnectPlayer(player, isBot, firstTime || !restartedInPlace);
     return nullptr;
 }
 
@@ -63,10 +68,11 @@ void RunFrame(int32_t time) {
 
 intptr_t ModuleMain(int32_t call, int32_t first, int32_t second, int32_t third) {
     switch (call) {
-        case GAMEVM_INIT: Init(first, second); break;
+        case GAMEVM_INIT: Init(first, second, third != 0); break;
         case GAMEVM_SHUTDOWN: Shutdown(); break;
         case GAMEVM_FRAME: RunFrame(first); break;
-        case GAMEVM_CONNECT_CLIENT: return reinterpret_cast<intptr_t>(Admit(level.players[first], third != 0));
+        case GAMEVM_CONNECT_CLIENT:
+            return reinterpret_cast<intptr_t>(Admit(level.players[first], second != 0, third != 0));
         case GAMEVM_ENTER_CLIENT: Enter(level.players[first]); break;
         case GAMEVM_CLIENT_INFO_CHANGED: AnnouncePlayer(level.players[first]); break;
         case GAMEVM_DROP_CLIENT: DropPlayer(level.players[first]); break;

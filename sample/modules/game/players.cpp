@@ -51,6 +51,17 @@ void Respawn(Player& player) {
     PlacePlayer(player, start ? start->linkOrigin : Vec3{}, start ? start->s.angles : Vec3{});
 }
 
+void ReadName(Player& player) {
+    player.name = InfoValue(Userinfo(player.number()), "name");
+    if (player.name.empty()) player.name = "Player";
+}
+
+/// Sends every client the change, if there is one.
+void PublishNameAndScore(const Player& player) {
+    const int32_t score = player.state.persistant[PERSISTENT_SCORE];
+    SetConfigstring(CONFIG_FIRST_PLAYER + player.number(), Join("\\name\\", player.name, "\\score\\", score));
+}
+
 void TouchEntities(Player& player) {
     const Bounds box = Shifted(PlayerBox(player.state.eFlags), player.state.origin);
     std::array<int32_t, MAX_LEVEL_ENTITIES> found;
@@ -62,11 +73,12 @@ void TouchEntities(Player& player) {
 
 }  // namespace
 
-void ConnectPlayer(Player& player, bool isBot) {
+void ConnectPlayer(Player& player, bool isBot, bool announce) {
     Unlink(BodyOf(player));
     player = {.state = {.clientNum = player.number()}, .connected = true, .isBot = isBot};
     BodyOf(player).serverFlags = isBot ? SVF_BOTCLIENT : 0;
-    AnnouncePlayer(player);
+    ReadName(player);
+    if (announce) PublishNameAndScore(player);
 }
 
 void EnterPlayer(Player& player) {
@@ -74,6 +86,7 @@ void EnterPlayer(Player& player) {
     player.command = LatestUsercmd(player.number());
     player.state.commandTime = level.time;
     Respawn(player);
+    PublishNameAndScore(player);  // Unless it waited for this, the clients know it already.
     SendCommand(EVERY_CLIENT, "print", player.name, "^7 entered the game\n");
 }
 
@@ -85,10 +98,8 @@ void DropPlayer(Player& player) {
 }
 
 void AnnouncePlayer(Player& player) {
-    player.name = InfoValue(Userinfo(player.number()), "name");
-    if (player.name.empty()) player.name = "Player";
-    const int32_t score = player.state.persistant[PERSISTENT_SCORE];
-    SetConfigstring(CONFIG_FIRST_PLAYER + player.number(), Join("\\name\\", player.name, "\\score\\", score));
+    ReadName(player);
+    PublishNameAndScore(player);
 }
 
 void RunPlayerCommand(Player& player) {

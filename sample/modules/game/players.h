@@ -3,7 +3,8 @@
 
 #include "game/level.h"
 
-void ConnectPlayer(Player& player, bool isBot);
+/// Without `announce` the clients learn of the player's name and score only when it enters.
+void ConnectPlayer(Player& player, bool isBot, bool announce);
 void EnterPlayer(Player& player);
 void DropPlayer(Player& player);
 

@@ -22,7 +22,10 @@ std::optional<netAddr_t> Target() {
         return std::nullopt;
     }
     netAddr_t address;
-    if (NET_ParseAddress(clVars.rconAddress->string, address, ADR_NONE) == ADDRESS_INVALID) return std::nullopt;
+    if (NET_ParseAddress(clVars.rconAddress->string, address, ADR_NONE) == ADDRESS_INVALID) {
+        Com_Print("^3Bad server address - %s\n", clVars.rconAddress->string);
+        return std::nullopt;
+    }
     if (address.port == 0) address.setPortNumber(NET_DEFAULT_PORT);
     return address;
 }

@@ -32,17 +32,23 @@ constexpr NamedBytes CONTROLS[] = {
 
 constexpr bool IsFinalByte(char c) { return c >= '@' && c <= '~'; }
 
-/// The length of the escape sequence that the text begins with; 0 when the text ends inside it.
+/// The length of the escape sequence that the text begins with; 0 when the text ends inside it. No terminal puts a
+/// control byte inside a sequence, so one ends it unfinished and stands as its own key: keys that piled up in one read,
+/// such as Esc or a cut sequence before Enter, never swallow the Enter.
 std::size_t SequenceLength(std::string_view text) {
     if (text.size() < 2) return 0;
+    if (IsControlCharacter(text[1])) return 1;  // Esc alone; an escape after it may begin a sequence.
     switch (text[1]) {
         case '[': {
-            const auto final = std::find_if(text.begin() + 2, text.end(), IsFinalByte);
-            return final == text.end() ? 0 : final - text.begin() + 1;
+            const auto end = std::find_if(text.begin() + 2, text.end(),
+                                          [](char c) { return IsFinalByte(c) || IsControlCharacter(c); });
+            if (end == text.end()) return 0;
+            return end - text.begin() + (IsControlCharacter(*end) ? 0 : 1);
         }
-        case 'O': return text.size() < 3 ? 0 : 3;
-        case ESCAPE: return 1;  // The second may begin a sequence.
-        default: return 2;      // Alt and a key, which means nothing here.
+        case 'O':
+            if (text.size() < 3) return 0;
+            return IsControlCharacter(text[2]) ? 2 : 3;
+        default: return 2;  // Alt and a key, which means nothing here.
     }
 }
 

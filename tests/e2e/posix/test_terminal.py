@@ -132,6 +132,12 @@ def test_a_lone_escape_leaves_the_next_key_alone(start):
     tty.type("e\x1bx\r")  # Alt and x, within one read, mean nothing.
     engine.expect(whole_line("lone"))
 
+    # Keys that pile up in one read while the server is busy: Esc, or a sequence cut short, never swallows an Enter.
+    tty.type("echo J1\x1b\recho J2\r")
+    engine.expect(whole_line("J1") + r"(?:.*\n)*?" + whole_line("J2"))
+    tty.type("echo J5\x1b[1\recho J6\r")
+    engine.expect(whole_line("J5") + r"(?:.*\n)*?" + whole_line("J6"))
+
 
 def test_piped_lines_run_as_typed_ones(start):
     engine = start()
@@ -184,16 +190,31 @@ def test_a_long_pipe_runs_every_line_in_order_while_the_server_serves(start):
     assert echoed_numbers(engine) == list(range(count))
 
 
-def test_the_history_outlives_the_process(start):
-    engine = start(tty=Terminal())
+def stored_history(path):
+    """The lines of a history file, newest first: each is its cursor, scroll and length, a blank and the text."""
+    text, lines = path.read_text(), []
+    while text:
+        _, _, length, rest = text.split(" ", 3)
+        lines.append(rest[:int(length)])
+        text = rest[int(length) + 1:]
+    return lines
+
+
+@pytest.mark.parametrize("last", ["quit", "error"])
+def test_the_history_outlives_the_process(start, last):
+    engine = start(tty=Terminal(), developer=1)
     engine.send("echo first")
     engine.expect("first")
-    engine.quit()
+    # The file is written once a frame, and the program ends in the frame that runs the last of these lines.
+    typed = [f"echo H{number:02d}" for number in range(40)] + [last]
+    engine.tty.type("".join(line + "\r" for line in typed))
+    assert engine.process.wait(PATIENCE) == (0 if last == "quit" else 1)
+    assert stored_history(engine.game_dir / "vxhistory") == typed[::-1][:32]
 
     tty = Terminal()
     start(tty=tty)
-    tty.type(UP + UP)
-    tty.shows("]echo first", column=11)
+    tty.type(UP * 33)
+    tty.shows("]echo H09", column=9)
 
 
 ENDINGS = {

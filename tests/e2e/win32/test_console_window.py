@@ -66,7 +66,10 @@ def test_history_file_keeps_no_secret_but_browsing_does(start, home):
     for line in lines:
         engine.send(line)
     engine.expect("also kept\n")
-    history = (home / "pelvar/vxhistory").read_text()
+    # The file is written at the end of the frame that ran the line.
+    stored = home / "pelvar/vxhistory"
+    history = wait_until(lambda: stored.exists() and "echo also kept" in (text := stored.read_text()) and text,
+                         "the last line in the history file")
     assert "echo kept" in history and "echo also kept" in history and "hush" not in history, history
     assert "Couldn't read vxhistory." not in engine.output()  # There was none yet.
 

@@ -52,6 +52,22 @@ TEST(TerminalKeysTest, ASequenceSplitAcrossReadsIsOneKey) {
     EXPECT_EQ(KeysIn({"\x1b", "[", "1", ";", "5", "D"}), std::vector<TerminalKey>{{WordLeft}});
 }
 
+TEST(TerminalKeysTest, AControlByteEndsASequenceAndStandsAsItsOwnKey) {
+    // Keys that pile up in one read while the engine is busy: Esc, or a sequence cut short, before Enter or Tab.
+    const std::pair<std::string_view, TerminalKeyKind> cases[] = {
+        {"a\x1b\rz", Enter},     {"a\x1b\nz", Enter},   {"a\x1b[\rz", Enter},       {"a\x1b[1\rz", Enter},
+        {"a\x1b[1;5\nz", Enter}, {"a\x1bO\rz", Enter},  {"a\x1b[1\tz", Tab},        {"a\x1b\x7fz", Backspace},
+        {"a\x1b[1\x1b[Az", Up},  {"a\x1bO\x1bOAz", Up}, {"a\x1b[\x15z", ClearLine},
+    };
+    for (const auto& [typed, kind] : cases) {
+        const std::vector<TerminalKey> expected{{Character, 'a'}, {kind}, {Character, 'z'}};
+        for (std::size_t split = 0; split <= typed.size(); ++split) {
+            EXPECT_EQ(KeysIn({typed.substr(0, split), typed.substr(split)}), expected)
+                << testing::PrintToString(typed) << " split at " << split;
+        }
+    }
+}
+
 TEST(TerminalKeysTest, AnEscapeThatEndsAReadAloneIsTheEscKey) {
     EXPECT_THAT(KeysIn({"a\x1b", "b"}), testing::ElementsAre(TerminalKey{Character, 'a'}, TerminalKey{Character, 'b'}));
     EXPECT_THAT(KeysIn({"\x1b", "\x1b[A"}), testing::ElementsAre(TerminalKey{Up}));

@@ -136,6 +136,15 @@ TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {
     EXPECT_EQ(first("autoSprite2").kind, DEFORMV_AUTOSPRITE2);
     EXPECT_EQ(first("wave 0 sin 0 1 0 1").spread, 100);
     EXPECT_EQ(first("wave 1 sin 0").kind, DEFORMV_NONE);
+
+    // One past the room is left out with its arguments, and the next line is read on.
+    const shader_t& crowded = Build(
+        "deformVertexes autosprite;deformVertexes text1;deformVertexes text2;"
+        "deformVertexes bulge 5 6 7;cull none" +
+        STAGE);
+    EXPECT_EQ(std::tuple(crowded.isDefault, crowded.deformCount, crowded.deforms[0].kind, crowded.cullMode),
+              std::tuple(false, 3, DEFORMV_AUTOSPRITE, CULL_NONE));
+    TakeOutput();
 }
 
 TEST_F(ShaderLanguageTest, SmallMistakesAreWarnedOfAndPassedOver) {
@@ -148,6 +157,8 @@ TEST_F(ShaderLanguageTest, SmallMistakesAreWarnedOfAndPassedOver) {
         {"deformVertexes move 1 2", "missing deformVertexes parm in shader '@'"},
         {"deformVertexes wave 0 sin 0 0 0 0", "illegal div value of 0 in deformVertexes command for shader '@'"},
         {"deformVertexes text0 deformVertexes text1 deformVertexes text2 deformVertexes text3",
+         "MAX_SHADER_DEFORMS in '@'"},
+        {"deformVertexes text0;deformVertexes text1;deformVertexes text2;deformVertexes wave 100 sin 0 1 0 1",
          "MAX_SHADER_DEFORMS in '@'"},
     };
     for (const auto& [words, message] : general) ExpectWarnings(words + STAGE, false, message);

@@ -97,7 +97,7 @@ void JoinBot(const BotRequest& request) {
         return Print("The bot ", character, " cannot be loaded.\n");
     }
     SetBotUserinfo(player, NameOf(bots[slot]), character, skill);
-    ConnectPlayer(player, true);
+    ConnectPlayer(player, true, true);
     EnterPlayer(player);
     if (bots[slot].player) Remark(bots[slot], "greeting", player);
 }

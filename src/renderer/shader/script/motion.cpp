@@ -121,6 +121,7 @@ void R_ParseDeform(ShaderReader& in) {
         in.warn("WARNING: missing deform parm in shader '%s'\n");
     } else if (!deform) {
         in.warn("WARNING: MAX_SHADER_DEFORMS in '%s'\n");
+        in.skipLine();  // Its arguments are no keywords.
     } else {
         ParseDeformKind(in, word, *deform);
     }
