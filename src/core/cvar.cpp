@@ -264,8 +264,15 @@ std::string_view Cvar_StringByName(std::string_view name) {
 
 void Cvar_CopyStringByName(std::string_view name, std::span<char> out) { Zx_strncpyz(out, Cvar_StringByName(name)); }
 
-const cvar_t* Cvar_FindForModule(std::string_view name, bool restrictedModule) {
-    return restrictedModule && Cvar_IsSecret(name) ? nullptr : Cvar_Find(name);
+const cvar_t* Cvar_FindForModule(std::string_view name, cvarFlags hiddenFlags) {
+    if ((hiddenFlags & CVAR_HIDDEN_FROM_MODULES) && Cvar_IsSecret(name)) return nullptr;
+    const cvar_t* variable = Cvar_Find(name);
+    return variable && !(variable->flags & hiddenFlags) ? variable : nullptr;
+}
+
+void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags hiddenFlags) {
+    const cvar_t* variable = Cvar_FindForModule(name, hiddenFlags);
+    Zx_strncpyz(out, variable ? variable->string : "");
 }
 
 cvarFlags Cvar_FlagsByName(std::string_view name) {

@@ -27,9 +27,12 @@ int32_t Cvar_IntByName(std::string_view name);
 std::string_view Cvar_StringByName(std::string_view name);
 void Cvar_CopyStringByName(std::string_view name, std::span<char> out);
 
-/// The variable as a module finds it: a restricted module finds no secret (`Cvar_IsSecret`), as if it were missing.
-/// Every call that gives a module a value asks this.
-const cvar_t* Cvar_FindForModule(std::string_view name, bool restrictedModule);
+/// The variable as a module finds it: none with any of `hiddenFlags`, and, when they hold `CVAR_HIDDEN_FROM_MODULES`,
+/// no secret (`Cvar_IsSecret`) either, as if it were missing. Every call that gives a module a value asks this.
+const cvar_t* Cvar_FindForModule(std::string_view name, cvarFlags hiddenFlags);
+
+/// The text of `Cvar_FindForModule`, empty for none.
+void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvarFlags hiddenFlags);
 
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);

@@ -127,7 +127,7 @@ void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
         Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
     const cvar_t& variable = Cvar_AtIndex(copy.handle);
     if (variable.modificationCount == copy.modificationCount || variable.name.empty()) return;
-    if (!Cvar_FindForModule(variable.name, restrictedModule)) return;
+    if (!Cvar_FindForModule(variable.name, restrictedModule ? CVAR_HIDDEN_FROM_MODULES : 0)) return;
 
     if (variable.string.size() >= MAX_CVAR_VALUE_STRING) {
         Com_Print("^3Cvar_Update: src %s length %d exceeds MAX_CVAR_VALUE_STRING - truncate\n", variable.name,

@@ -18,10 +18,6 @@ namespace {
 
 bool IsRestricted(const SyscallArgs& args) { return args.vm().hiddenCvarFlags != 0; }
 
-bool KeepsSecretsFrom(const SyscallArgs& args, SecretsKeptFrom keptFrom) {
-    return keptFrom == SecretsKeptFrom::AllModules || IsRestricted(args);
-}
-
 /// The services take a value outside the enumeration for the engine's own fault, which is fatal.
 template <typename Enum>
 Enum EnumArgument(const SyscallArgs& args, int index, Enum last) {
@@ -91,19 +87,18 @@ int64_t Syscall_SetCvarFloat(const SyscallArgs& args) {
     return 0;
 }
 
-int64_t Syscall_CvarString(const SyscallArgs& args, SecretsKeptFrom keptFrom) {
-    const cvar_t* variable = Cvar_FindForModule(args.text(1), KeepsSecretsFrom(args, keptFrom));
-    if (const auto out = args.buffer(2); !out.empty()) Zx_strncpyz(out, variable ? variable->string : "");
+int64_t Syscall_CvarString(const SyscallArgs& args, cvarFlags hiddenFlags) {
+    if (const auto out = args.buffer(2); !out.empty()) Cvar_CopyStringUnlessFlags(args.text(1), out, hiddenFlags);
     return 0;
 }
 
-int64_t Syscall_CvarInteger(const SyscallArgs& args) {
-    const cvar_t* variable = Cvar_FindForModule(args.text(1), IsRestricted(args));
+int64_t Syscall_CvarInteger(const SyscallArgs& args, cvarFlags hiddenFlags) {
+    const cvar_t* variable = Cvar_FindForModule(args.text(1), hiddenFlags);
     return variable ? variable->integer : 0;
 }
 
-int64_t Syscall_CvarFloat(const SyscallArgs& args, SecretsKeptFrom keptFrom) {
-    const cvar_t* variable = Cvar_FindForModule(args.text(1), KeepsSecretsFrom(args, keptFrom));
+int64_t Syscall_CvarFloat(const SyscallArgs& args, cvarFlags hiddenFlags) {
+    const cvar_t* variable = Cvar_FindForModule(args.text(1), hiddenFlags);
     return FloatResult(variable ? variable->value : 0.0f);
 }
 

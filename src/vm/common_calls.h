@@ -28,14 +28,12 @@ int64_t Syscall_UpdateCvar(const SyscallArgs& args);
 int64_t Syscall_SetCvar(const SyscallArgs& args);
 /// Name, number.
 int64_t Syscall_SetCvarFloat(const SyscallArgs& args);
-/// Whom a reading keeps secrets from: restricted modules, or every module of the kind, a native one too.
-enum class SecretsKeptFrom { RestrictedModules, AllModules };
-
-/// Name, buffer, size. To a module that secrets are kept from, a secret reads as empty, and as 0 below.
-int64_t Syscall_CvarString(const SyscallArgs& args, SecretsKeptFrom keptFrom = SecretsKeptFrom::RestrictedModules);
+/// Name, buffer, size. A variable with any of `hiddenFlags` reads as empty, and with `CVAR_HIDDEN_FROM_MODULES` among
+/// them so does every secret; as 0 below.
+int64_t Syscall_CvarString(const SyscallArgs& args, cvarFlags hiddenFlags);
 /// Name. Each returns the reading, the float as its bits.
-int64_t Syscall_CvarInteger(const SyscallArgs& args);
-int64_t Syscall_CvarFloat(const SyscallArgs& args, SecretsKeptFrom keptFrom = SecretsKeptFrom::RestrictedModules);
+int64_t Syscall_CvarInteger(const SyscallArgs& args, cvarFlags hiddenFlags);
+int64_t Syscall_CvarFloat(const SyscallArgs& args, cvarFlags hiddenFlags);
 
 /// Index, buffer, size: one word of the current command line.
 int64_t Syscall_Arg(const SyscallArgs& args);

@@ -338,8 +338,9 @@ TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) 
     std::array<char, 64> info{};
     Cvar_CopyInfoString(CVAR_USERINFO, info);
     EXPECT_STREQ(info.data(), "");
-    EXPECT_FALSE(Cvar_FindForModule("password", true) || Cvar_FindForModule("rconpassword", true));
-    EXPECT_EQ(Cvar_FindForModule("rconPassword", false)->integer, 424242);
+    EXPECT_FALSE(Cvar_FindForModule("password", CVAR_HIDDEN_FROM_MODULES) ||
+                 Cvar_FindForModule("rconpassword", CVAR_HIDDEN_FROM_MODULES));
+    EXPECT_EQ(Cvar_FindForModule("rconPassword", 0)->integer, 424242);
 }
 
 TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {

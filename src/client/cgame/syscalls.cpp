@@ -109,7 +109,7 @@ int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
         case RegisterCvar: return Syscall_RegisterCvar(args);
         case UpdateCvar: return Syscall_UpdateCvar(args);
         case SetCvar: return Syscall_SetCvar(args);
-        case CvarString: return Syscall_CvarString(args, SecretsKeptFrom::AllModules);
+        case CvarString: return Syscall_CvarString(args, CVAR_HIDDEN_FROM_MODULES);
         case ArgCount: return Cmd_ArgCount();
         case Arg: return Syscall_Arg(args);
         case Args: args.copyText(1, Cmd_JoinArgs(1)); return 0;

@@ -97,8 +97,8 @@ int64_t CL_DispatchUITrap(const SyscallArgs& args) {
         case SetCvar: return Syscall_SetCvar(args);
         case SetCvarFloat: return Syscall_SetCvarFloat(args);
         case ResetCvar: return ForwardSyscall(args, Cvar_UserReset);
-        case CvarFloat: return Syscall_CvarFloat(args, SecretsKeptFrom::AllModules);
-        case CvarString: return Syscall_CvarString(args, SecretsKeptFrom::AllModules);
+        case CvarFloat: return Syscall_CvarFloat(args, CVAR_HIDDEN_FROM_MODULES);
+        case CvarString: return Syscall_CvarString(args, CVAR_HIDDEN_FROM_MODULES);
         case CvarInfoString: return ForwardSyscall(args, CopyVisibleInfo);
         case ArgCount: return Cmd_ArgCount();
         case Arg: return Syscall_Arg(args);

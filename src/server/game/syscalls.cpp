@@ -152,8 +152,8 @@ int64_t SV_DispatchGameTrap(const SyscallArgs& args) {
         case gameTrap_t::RegisterCvar: return Syscall_RegisterCvar(args);
         case gameTrap_t::UpdateCvar: return Syscall_UpdateCvar(args);
         case gameTrap_t::SetCvar: return Syscall_SetCvar(args);
-        case gameTrap_t::CvarInteger: return Syscall_CvarInteger(args);
-        case gameTrap_t::CvarString: return Syscall_CvarString(args);
+        case gameTrap_t::CvarInteger: return Syscall_CvarInteger(args, args.vm().hiddenCvarFlags);
+        case gameTrap_t::CvarString: return Syscall_CvarString(args, args.vm().hiddenCvarFlags);
         case gameTrap_t::ArgCount: return Cmd_ArgCount();
         case gameTrap_t::Arg: return Syscall_Arg(args);
         case gameTrap_t::CommandText: return Syscall_CommandText(args);
