@@ -50,11 +50,17 @@ def position(engine):
 
 
 def walk(engine, key):
-    """Holds the key until the player has moved, and expects letting go of it to stop them."""
+    """Holds the key until the player has moved, and expects letting go of it to stop them. The window may become
+    active only after the desktop has put it in front, and it lets go of every key then, so the key is pressed again
+    for as long as the player stands, as a user would."""
     before = wait_until(lambda: position(engine), "the player to be in the game")
-    xdotool("keydown", key)
+
+    def moved():
+        xdotool("keydown", key)
+        return position(engine) not in (before, None)
+
     try:
-        wait_until(lambda: position(engine) not in (before, None), "the player to move")
+        wait_until(moved, "the player to move")
     finally:
         xdotool("keyup", key)
     wait_until(lambda: position(engine) == position(engine), "the player to stop")
