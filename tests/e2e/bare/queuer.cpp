@@ -1,6 +1,8 @@
 // A user-interface module that queues, binds and reads what it is told from the console, as a hostile one could.
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "api/keys.h"
 #include "api/services.h"
@@ -35,8 +37,10 @@ constexpr Command COMMANDS[]{{"queue", Queue}, {"bindf1", BindF1}, {"peek", Peek
 intptr_t ModuleMain(int32_t call, int32_t, int32_t, int32_t) {
     if (call == UIVM_API_VERSION) return UI_API_VERSION;
     if (call != UIVM_CONSOLE_COMMAND) return 0;
-    for (const Command& command : COMMANDS) {
-        if (Arg(0) == command.name) return command.run(), 1;
-    }
-    return 0;
+    const Text name = Arg(0);
+    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                      [&](const Command& entry) { return name == entry.name; });
+    if (command == std::end(COMMANDS)) return 0;
+    command->run();
+    return 1;
 }
