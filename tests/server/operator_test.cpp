@@ -225,6 +225,22 @@ TEST_F(StoppedServerTest, ARequestThatThePacketReaderCutIsNotRun) {
               "\"h_v\" is:\"" + kept + "^7\" default:\"" + kept + "^7\"\nCvar h_tail does not exist.\n");
 }
 
+TEST_F(StoppedServerTest, ADotInAPasswordIsAlsoMatchedByWhatArrivesAsADot) {
+    server.run("rconPassword a.b");
+    const std::pair<const char*, const char*> CASES[]{
+        {"a.b", "print\nIN\n"},
+        {"a%b", "print\nIN\n"},
+        {"a\xE9"
+         "b",
+         "print\nIN\n"},
+        {"a_b", "print\nBad rconpassword.\n"},
+        {"a..b", "print\nBad rconpassword.\n"},
+    };
+    for (const auto& [given, answer] : CASES) {
+        EXPECT_EQ(server.ask(STRANGER, std::string("rcon ") + given + " echo IN"), answer) << given;
+    }
+}
+
 TEST_F(ServerTest, APasswordThatNoRequestCanCarryIsSaidToMatchNothingOnceWhenSetOrFirstAskedFor) {
     const auto unmatched = [](std::string_view name) {
         return std::string(name) + " holds characters that a request cannot carry, so no remote request can match it\n";
