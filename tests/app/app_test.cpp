@@ -96,6 +96,13 @@ TEST_F(AppTest, TheCommandLineSetsASecretOnlyToWhatItWrote) {
     EXPECT_EQ(Cvar_StringByName("password"), "a b");
     EXPECT_EQ(Cvar_StringByName("t"), "caf");
 
+    for (const char* written :
+         {"p\xC3\xA4ssw\xC3\xB6rd1", "caf\xC3\xA9", "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C"}) {
+        Com_PreScanCommandLine(std::string("+set rconPassword2 ") + written);
+        Com_ApplyStartupSets();
+        EXPECT_EQ(TakeOutput(), refusal("rconPassword2")) << written;
+        EXPECT_TRUE(com_cmdLineRconPassword.empty()) << written;
+    }
     Com_PreScanCommandLine("+set rconPassword2 \"p\xC3\xA4ssw\xC3\xB6rd 1\"");
     Com_ApplyStartupSets();
     EXPECT_EQ(com_cmdLineRconPassword, "p\xC3\xA4ssw\xC3\xB6rd 1");
