@@ -66,7 +66,8 @@ void ReadConfiguration() {
     FS_Bootstrap();
     Com_OpenJournal();
     Com_ExecStartupConfigs();
-    Com_ApplyStartupSets();  // The command line overrides the scripts.
+    Com_ApplyStartupSets();       // The command line overrides the scripts.
+    Com_ReportLeftOutCommands();  // Now that the log is open.
     Com_RegisterDedicatedVariable();
 }
 

@@ -17,10 +17,14 @@ FixedString<BIG_INFO_STRING> rawText;
 std::array<char, BIG_INFO_STRING + MAX_ARGUMENTS> tokenStore;
 std::array<std::span<char>, MAX_ARGUMENTS> arguments;
 std::array<std::size_t, MAX_ARGUMENTS> argumentStarts{};  // In `rawText`, quote included.
+std::array<std::size_t, MAX_ARGUMENTS> argumentEnds{};    // Past the word as written, its closing quote included.
 int argumentCount = 0;
 
 /// Scripts and peers rely on the bytes from 128 on being blanks.
 bool IsBlank(char c) { return static_cast<int8_t>(c) <= ' '; }
+
+/// A byte that the tokenizer takes as a blank, though it stands for part of a letter.
+bool IsBeyondAscii(char c) { return static_cast<uint8_t>(c) >= 128; }
 
 /// The "//" of an address such as "http://host" begins no comment.
 bool BeginsLineComment(std::string_view line, std::size_t at) {
@@ -66,6 +70,7 @@ void Tokenize(std::string_view text, Quotes quotes) {
     for (std::size_t at = 0; argumentCount < MAX_ARGUMENTS && (at = SkipBlanksAndComments(line, at)) < line.size();) {
         argumentStarts[argumentCount] = at;
         const std::size_t length = Zx_strncpyz(room, TakeToken(line, at, quotes));
+        argumentEnds[argumentCount] = at;
         arguments[argumentCount++] = room.first(length);
         room = room.subspan(length + 1);
     }
@@ -104,6 +109,29 @@ std::string_view Cmd_RawText() { return rawText; }
 std::string_view Cmd_RawTextFrom(int index) {
     if (!IsIndex(index, argumentCount)) return "";
     return TextFrom(rawText, argumentStarts[index]);
+}
+
+bool Cmd_ArgsAreAsWritten(int first) {
+    if (!IsIndex(first - 1, argumentCount)) return false;
+    const std::string_view line = rawText;
+    std::size_t at = argumentEnds[first - 1];
+    for (int i = first; i < argumentCount; ++i) {
+        const std::string_view gap = line.substr(at, argumentStarts[i] - at);
+        if (i == first ? std::ranges::any_of(gap, IsBeyondAscii) : gap != " ") return false;
+        at = argumentEnds[i];
+    }
+    // No word follows, so the first comment mark begins a comment.
+    const std::string_view rest = TextFrom(line, at);
+    return !std::ranges::any_of(rest.substr(0, std::min(rest.find("//"), rest.find("/*"))), IsBeyondAscii);
+}
+
+std::size_t Cmd_CommentStart(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '"') quoted = !quoted;
+        if (!quoted && (BeginsLineComment(line, at) || BeginsBlockComment(line, at))) return at;
+    }
+    return line.size();
 }
 
 void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit) {

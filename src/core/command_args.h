@@ -34,6 +34,14 @@ std::string_view Cmd_RawText();
 /// The line as it was given, from the start of the word `index` on; empty when there is no such word.
 std::string_view Cmd_RawTextFrom(int index);
 
+/// Whether the words from `first` on, joined by blanks, are what the line wrote from the end of the word before: no
+/// byte from 128 on was taken for a blank outside quotes, and one blank parts each word from the next. False when
+/// there is no word `first` - 1.
+bool Cmd_ArgsAreAsWritten(int first);
+
+/// Where the comment that tokenizing `line` drops begins, outside quotes; the line's length when it has none.
+std::size_t Cmd_CommentStart(std::string_view line);
+
 /// Hands `visit` each word that tokenizing `text` would give; the current line stays as it is.
 void Cmd_ForEachWord(std::string_view text, FunctionRef<void(std::string_view word)> visit);
 

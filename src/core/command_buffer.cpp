@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "base/text.h"
 #include "core/command.h"
+#include "core/command_args.h"
 #include "core/error.h"
 
 namespace {
@@ -58,6 +59,14 @@ constexpr std::string_view BLANKS = " \t";
 
 /// The longest command that runs. A longer one is refused whole, since what followed a cut would run as commands.
 constexpr std::size_t MAX_COMMAND_LENGTH = MAX_STRING_CHARS - 1;
+
+/// What of a line counts and runs: a comment, however long, is no part of the command.
+std::string_view WithoutComment(std::string_view line) {
+    const std::size_t comment = Cmd_CommentStart(line);
+    if (comment == line.size()) return line;  // The blanks at its end may be inside quotes.
+    const std::string_view command = line.substr(0, comment);
+    return command.substr(0, command.find_last_not_of(BLANKS) + 1);  // None but blanks gives npos + 1, which is 0.
+}
 
 /// A line runs restricted when any of its characters, or the one that ends it, came from a restricted source.
 CommandSource SourceOfLine(std::size_t length) {
@@ -141,7 +150,7 @@ void Cbuf_Run() {
         // The line leaves the buffer before it runs, since it may insert text or run the buffer itself.
         const std::size_t length = splitter.lineLength(buffer.pending());
         const CommandSource source = SourceOfLine(length);
-        const std::string_view command = Com_SkipOverSet(buffer.pending().substr(0, length), BLANKS);
+        const std::string_view command = WithoutComment(Com_SkipOverSet(buffer.pending().substr(0, length), BLANKS));
         const FixedString<MAX_STRING_CHARS> line(command.substr(0, MAX_COMMAND_LENGTH));
         RemoveLine(length);
         if (command.size() > MAX_COMMAND_LENGTH) {

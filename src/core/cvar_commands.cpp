@@ -87,6 +87,7 @@ bool RefusesToShare(std::string_view name) {
 
 void Cvar_Set_f() {
     if (Cmd_ArgCount() < 2) return Com_Print("usage: %s <variable> <value>\n", Cmd_Arg(0));
+    if (Cvar_RefusesUnwrittenSecret(Cmd_Arg(1), 2)) return;
     if (Cmd_ArgCount() == 2) return Cvar_Print_f();
     if (RefusesToShare(Cmd_Arg(1))) return;
 
@@ -180,9 +181,20 @@ constexpr CommandDefinition COMMANDS[]{
 
 void Cvar_RegisterCommands() { Cmd_AddCommands(COMMANDS); }
 
+bool Cvar_RefusesUnwrittenSecret(std::string_view name, int first, std::optional<int> taken) {
+    const bool wordsLeftOver = taken && first + *taken < Cmd_ArgCount();
+    if (!Cvar_IsSecret(name) || (Cmd_ArgsAreAsWritten(first) && !wordsLeftOver)) return false;
+    Com_Print(
+        "%s not set: unless quoted, a value is parted into words at blanks and at characters beyond ASCII, so "
+        "this one would not be set as written. Put the whole of it in double quotes: set %s \"...\"\n",
+        name, name);
+    return true;
+}
+
 bool Cvar_ConsoleCommand() {
     const cvar_t* variable = Cvar_Find(Cmd_Arg(0));
     if (!variable) return false;
+    if (Cvar_RefusesUnwrittenSecret(variable->name, 1)) return true;
     Cmd_ArgCount() == 1 ? PrintVariable(*variable) : Cvar_UserSet(variable->name, Cmd_JoinArgs(1));
     return true;
 }

@@ -74,15 +74,23 @@ TEST_F(ConsoleTest, BufferSplitsLines) {
 TEST_F(ConsoleTest, ACommandTooLongToRunIsRefusedWholeAndTheNextRuns) {
     const std::string longest = "echo " + std::string(1018, 'a');
     const std::string tail = std::string(1025, 'A') + " echo TAIL-RAN";
+    const std::string comment = std::string(1100, 'c');
     MemoryFiles::contents["long.cfg"] =
         "echo " + tail + "\r\n" + "  set h_motd \"" + tail + "; echo QUOTED-TAIL-RAN\"\n" + "echo " + tail +
-        " // ; echo COMMENT-TAIL-RAN\n" + "echo /* " + tail + " */ echo after the comment\n" + longest + "\necho next";
+        " // ; echo COMMENT-TAIL-RAN\n" + "echo \"// " + comment + "\"\n" + longest + "\necho next";
     const auto refusal = [](int length) {
         return "Command not run: it has " + std::to_string(length) + " characters, and the limit is 1023.\n";
     };
-    EXPECT_EQ(RunConsole("execq long"), refusal(1044) + refusal(1074) + refusal(1071) + refusal(1049) +
-                                            "after the comment\n" + std::string(1018, 'a') + "\nnext\n");
+    EXPECT_EQ(RunConsole("execq long"),
+              refusal(1044) + refusal(1074) + refusal(1044) + refusal(1110) + std::string(1018, 'a') + "\nnext\n");
     EXPECT_FALSE(Cvar_Find("h_motd"));
+
+    // What counts is the command, and a comment is none of it, however long.
+    MemoryFiles::contents["commented.cfg"] = "echo X // " + comment + "\n/* " + comment + " */ echo after it\n" +
+                                             longest + "\t/* " + comment + " */\n  // " + comment +
+                                             "\nconnect http://" + comment;
+    commandHooks.forwardToServer = [](std::string_view line) { Com_Print("sent %i\n", line.size()); };
+    EXPECT_EQ(RunConsole("execq commented"), "X\nafter it\n" + std::string(1018, 'a') + "\n" + refusal(1115));
 }
 
 TEST_F(ConsoleTest, BufferWaitsAndOverflows) {
@@ -322,6 +330,66 @@ TEST_F(ConsoleTest, ASecretIsNeverSharedInServerOrUserInfo) {
     EXPECT_THAT(Cvar_BuildInfoString(CVAR_SERVERINFO),
                 AllOf(testing::EndsWith("\\sv_hostname\\Arena"), Not(HasSubstr("assword"))));
     EXPECT_EQ(Cvar_StringByName("rconPassword"), "hush");
+}
+
+TEST_F(ConsoleTest, ASecretIsSetOnlyToWhatWasWritten) {
+    Cvar_Get("rconPassword", "", CVAR_TRANSIENT);
+    Cvar_Get("net_socksPassword", "", CVAR_LATCHED | CVAR_HIDDEN_FROM_MODULES);
+    Cvar_Get("password", "", CVAR_USERINFO);
+    const auto refusal = [](std::string_view name) {
+        return std::string(name) +
+               " not set: unless quoted, a value is parted into words at blanks and at characters beyond ASCII, so "
+               "this one would not be set as written. Put the whole of it in double quotes: set " +
+               std::string(name) + " \"...\"\n";
+    };
+    // The bytes beyond ASCII are blanks to the tokenizer, outside quotes: a word would be lost, or the value cut.
+    const std::pair<const char*, const char*> REFUSED[]{
+        {"set rconPassword p\xC3\xA4ssw\xC3\xB6rd1", "rconPassword"},
+        {"set rconPassword caf\xC3\xA9", "rconPassword"},
+        {"set rconPassword \xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", "rconPassword"},
+        {"set rconPassword \xE9open", "rconPassword"},
+        {"set rconPassword caf\xC3\xA9 // a note", "rconPassword"},
+        {"seta sv_privatePassword p\xE4ssw\xF6rd1", "sv_privatePassword"},
+        {"rconPassword caf\xC3\xA9", "rconPassword"},
+        {"net_socksPassword \xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", "net_socksPassword"},
+        {"setu password caf\xC3\xA9", "password"},
+        {"set rconPassword open  sesame", "rconPassword"},
+        {"set rconPassword open\tsesame", "rconPassword"},
+        {"set rconPassword \"open\"sesame", "rconPassword"},
+    };
+    for (const auto& [command, name] : REFUSED) {
+        Cvar_ForceSet(name, "old");
+        const std::string output = RunConsole(command);
+        EXPECT_EQ(output, refusal(name)) << command;
+        EXPECT_THAT(output, AllOf(Not(HasSubstr("caf")), Not(HasSubstr("rd1")), Not(HasSubstr("open")))) << command;
+        EXPECT_EQ(Cvar_StringByName(name), "old") << command;
+    }
+
+    // Quoted, or in words that one blank parts, it is set as written; other variables keep the tokenizer's rule.
+    const struct {
+        const char* command;
+        const char* name;
+        const char* value;
+    } SET[]{
+        {"set rconPassword \"p\xC3\xA4ssw\xC3\xB6rd1\"", "rconPassword", "p\xC3\xA4ssw\xC3\xB6rd1"},
+        {"rconPassword \"open  sesame\" // a note", "rconPassword", "open  sesame"},
+        {"set rconPassword open sesame", "rconPassword", "open sesame"},
+        {"set rconPassword \"\"", "rconPassword", ""},
+        {"set t caf\xC3\xA9", "t", "caf"},
+    };
+    for (const auto& [command, name, value] : SET) {
+        EXPECT_EQ(RunConsole(command), "") << command;
+        EXPECT_EQ(Cvar_StringByName(name), value) << command;
+    }
+    EXPECT_THAT(RunConsole("set rconPassword"), StartsWith("\"rconPassword\" ..."));
+
+    // Saved and read back, it is what it was.
+    RunConsole("seta sv_privatePassword \"p\xC3\xA4ssw\xC3\xB6rd 1\"");
+    std::string saved;
+    Cvar_WriteArchived([&](std::string_view line) { saved += line; });
+    MemoryFiles::contents["saved.cfg"] = saved;
+    EXPECT_EQ(RunConsole("sv_privatePassword other; execq saved"), "");
+    EXPECT_EQ(Cvar_StringByName("sv_privatePassword"), "p\xC3\xA4ssw\xC3\xB6rd 1");
 }
 
 TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) {

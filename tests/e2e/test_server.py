@@ -96,3 +96,21 @@ def test_a_password_is_saved_only_when_set_with_seta(start, home):
     engine.quit()
     saved = (home / "pelvar/vxconfig.cfg").read_text()
     assert 'seta sv_privatePassword "hush"\n' in saved and "sesame" not in saved and "open" not in saved
+
+
+def test_a_command_that_the_command_line_would_cut_does_not_run(start, peer):
+    password = "Correct-Horse-Battery-Staple"
+
+    def filler(at):
+        # Its line and the blank after it end where the password's "+" must stand for "Correct-" to end at the
+        # 1,023rd character: "+set rconPassword " is 18 characters.
+        return "echo " + "x" * (1023 - len("Correct-") - 18 - at - len("+echo ") - 1)
+
+    engine = start(filler, f"set rconPassword {password}", "echo after", rconPassword2="early", ready=False)
+    engine.expect(re.escape("WARNING: the command line holds at most 1023 characters and 32 commands, so its last 2 "
+                            "commands did not run.\n"))
+    engine.expect("Working directory: .*\n")
+    for given in ["Correct-", password]:
+        assert ask(peer, engine, f"rcon {given} echo IN") == "print\nBad rconpassword.\n"
+    assert ask(peer, engine, "rcon early echo IN") == "print\nIN\n"
+    assert "after\n" not in engine.output()

@@ -111,6 +111,16 @@ TEST_F(ConnectionTest, ABadRequestIsRefusedButNotWithoutLimit) {
     EXPECT_EQ(ann.connect(), "");
 }
 
+TEST_F(ConnectionTest, AConnectThatThePacketReaderCutIsRefused) {
+    // The reader keeps 1,023 characters of the line, and so would keep a name cut short; the client's own key makes
+    // room for the address once it is taken out.
+    const std::string userinfo = "\\client\\" + std::string(300, 'c') + "\\protocol\\71\\zxport\\1\\challenge\\" +
+                                 challengeFor(ann.address) + "\\name\\" + std::string(800, 'n');
+    EXPECT_EQ(connectRaw(ann.address, userinfo),
+              "print\nUserinfo string length exceeded.  Try removing setu cvars from your config.\n");
+    EXPECT_EQ(ann.connect("\\name\\" + std::string(600, 'n')), ACCEPTED);
+}
+
 TEST_F(ConnectionTest, AHostsConnectionsCountOnceTheyHaveSpoken) {
     Cvar_ForceSet("sv_maxclientsPerIP", "2");
     TestClient second(server, "198.51.100.1:2"), third(server, "198.51.100.1:3"), fourth(server, "198.51.100.1:4");

@@ -201,6 +201,46 @@ TEST_F(StoppedServerTest, ARefusedRequestLogsNoPartOfAPasswordWhateverItsCharact
     }
 }
 
+TEST_F(StoppedServerTest, ARequestThatThePacketReaderCutIsNotRun) {
+    server.run("rconPassword sesame");
+    // The reader keeps 1,023 characters of a line: "rcon sesame set h_v " and 1,003 of the value.
+    const std::string kept(1003, 'v');
+    const std::string notRun = "print\nCommand not run: the request is longer than 1023 characters.\n";
+    const std::pair<std::string, std::string> CASES[]{
+        {"rcon sesame set h_v " + kept + "; set h_tail ran", notRun},
+        {"rcon sesame set h_v " + kept + "w", notRun},
+        {"rcon guess set h_v " + kept + "ww", "print\nBad rconpassword.\n"},
+        {"rcon sesame set h_v " + std::string(1500, 'v'), notRun},
+    };
+    for (const auto& [request, answer] : CASES) {
+        server.clock.advance(1000);
+        EXPECT_EQ(server.ask(STRANGER, request), answer) << request.size();
+    }
+    EXPECT_EQ(server.ask(STRANGER, "rcon sesame print h_v"), "print\nCvar h_v does not exist.\n");
+    EXPECT_THAT(TakeOutput(), HasSubstr("Rcon from 198.0.0.1 not run: its request is longer than 1023 characters\n"));
+
+    // A line that fills what the reader keeps runs whole.
+    EXPECT_EQ(server.ask(STRANGER, "rcon sesame set h_v " + kept + "\nset h_tail ran"), "");
+    EXPECT_EQ(server.run("h_v; print h_tail"),
+              "\"h_v\" is:\"" + kept + "^7\" default:\"" + kept + "^7\"\nCvar h_tail does not exist.\n");
+}
+
+TEST_F(StoppedServerTest, ADotInAPasswordIsAlsoMatchedByWhatArrivesAsADot) {
+    server.run("rconPassword a.b");
+    const std::pair<const char*, const char*> CASES[]{
+        {"a.b", "print\nIN\n"},
+        {"a%b", "print\nIN\n"},
+        {"a\xE9"
+         "b",
+         "print\nIN\n"},
+        {"a_b", "print\nBad rconpassword.\n"},
+        {"a..b", "print\nBad rconpassword.\n"},
+    };
+    for (const auto& [given, answer] : CASES) {
+        EXPECT_EQ(server.ask(STRANGER, std::string("rcon ") + given + " echo IN"), answer) << given;
+    }
+}
+
 TEST_F(ServerTest, APasswordThatNoRequestCanCarryIsSaidToMatchNothingOnceWhenSetOrFirstAskedFor) {
     const auto unmatched = [](std::string_view name) {
         return std::string(name) + " holds characters that a request cannot carry, so no remote request can match it\n";

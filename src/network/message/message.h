@@ -102,6 +102,16 @@ std::string_view MSG_ReadString(msg_t& msg);
 std::string_view MSG_ReadBigString(msg_t& msg);
 std::string_view MSG_ReadLine(msg_t& msg);
 
+/// A text as a reader gave it. One that was `cut` had more characters than the reader keeps: the first that did not
+/// fit is lost, and the rest stays unread.
+struct MessageText {
+    std::string_view text;
+    bool cut = false;
+};
+
+/// `MSG_ReadLine`, in the same buffer, telling also whether it cut the line.
+MessageText MSG_ReadCheckedLine(msg_t& msg);
+
 /// A character as it arrives at the other end.
 constexpr uint8_t MSG_TransmittedChar(uint8_t c) { return c > 127 || c == '%' ? '.' : c; }
 

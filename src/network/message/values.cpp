@@ -29,16 +29,17 @@ void WriteText(msg_t& msg, std::string_view text, std::size_t limit, std::string
     MSG_WriteU8(msg, 0);
 }
 
-/// Of a text that is too long, the first character that does not fit is lost and the rest stays unread.
-std::string_view ReadText(msg_t& msg, std::span<char> buffer, char alsoEndsAt = '\0') {
+MessageText ReadText(msg_t& msg, std::span<char> buffer, char alsoEndsAt = '\0') {
     std::size_t length = 0;
+    bool cut = false;
     while (true) {
         const int32_t c = MSG_ReadU8(msg);
-        if (c == PAST_END || c == '\0' || c == alsoEndsAt || length == buffer.size() - 1) break;
+        if (c == PAST_END || c == '\0' || c == alsoEndsAt) break;
+        if ((cut = length == buffer.size() - 1)) break;
         buffer[length++] = static_cast<char>(MSG_TransmittedChar(static_cast<uint8_t>(c)));
     }
     buffer[length] = '\0';
-    return {buffer.data(), length};
+    return {{buffer.data(), length}, cut};
 }
 
 }  // namespace
@@ -81,15 +82,17 @@ float MSG_ReadAngle16(msg_t& msg) {
 
 std::string_view MSG_ReadString(msg_t& msg) {
     static std::array<char, MAX_STRING_CHARS> buffer;
-    return ReadText(msg, buffer);
+    return ReadText(msg, buffer).text;
 }
 
 std::string_view MSG_ReadBigString(msg_t& msg) {
     static std::array<char, BIG_INFO_STRING> buffer;
-    return ReadText(msg, buffer);
+    return ReadText(msg, buffer).text;
 }
 
-std::string_view MSG_ReadLine(msg_t& msg) {
+std::string_view MSG_ReadLine(msg_t& msg) { return MSG_ReadCheckedLine(msg).text; }
+
+MessageText MSG_ReadCheckedLine(msg_t& msg) {
     static std::array<char, MAX_STRING_CHARS> buffer;
     return ReadText(msg, buffer, '\n');
 }

@@ -38,6 +38,9 @@ struct ConnectRequest {
     std::string_view operator[](std::string_view key) const { return Info_ValueForKey(userinfo, key); }
 };
 
+constexpr std::string_view USERINFO_TOO_LONG =
+    "print\nUserinfo string length exceeded.  Try removing setu cvars from your config.\n";
+
 bool MayRefuse() { return !SV_RateLimitBucket(connectRefusalBucket, REFUSAL_BURST, REFUSAL_PERIOD_MSEC); }
 
 /// Tells the sender why, unless too many have been told lately. Always false, for a check to return.
@@ -88,8 +91,7 @@ bool CompleteUserinfo(ConnectRequest& request) {
         Info_DeleteKey(request.userinfo, key);
     }
     if (svVars.clientTLD->enabled()) request.country = SV_CountryOf(request.from);
-    return SV_StampUserinfo(request.userinfo, request.from, request.country) ||
-           Refuse(request, "print\nUserinfo string length exceeded.  Try removing setu cvars from your config.\n");
+    return SV_StampUserinfo(request.userinfo, request.from, request.country) || Refuse(request, USERINFO_TOO_LONG);
 }
 
 bool CheckFilter(const ConnectRequest& request) {
@@ -216,7 +218,7 @@ void Welcome(svClient_t& client) {
 
 void SV_InitConnectLimit() { connectRefusalBucket = {}; }
 
-void SV_DirectConnect(const netAddr_t& from) {
+void SV_DirectConnect(const netAddr_t& from, bool cut) {
     Com_DevPrint("SVC_DirectConnect()\n");
     if (SV_RateLimitAddress(from, ADDRESS_BURST, ADDRESS_PERIOD_MSEC)) {
         if (Com_IsDeveloper()) {
@@ -226,6 +228,10 @@ void SV_DirectConnect(const netAddr_t& from) {
     }
 
     ConnectRequest request{.from = from, .userinfo = InfoString(Cmd_Arg(1))};
+    if (cut) {
+        Refuse(request, USERINFO_TOO_LONG);
+        return;
+    }
     const bool isAcceptable = CheckHostLimit(request) && ReadChallenge(request) && ReadProtocol(request) &&
                               ReadPortValue(request) && CompleteUserinfo(request) && CheckFilter(request);
     if (!isAcceptable) return;

@@ -29,7 +29,6 @@ constexpr Request REQUESTS[] = {
     {"getstatus", SVC_Status},
     {"getinfo", SVC_Info},
     {"getchallenge", SV_GetChallenge},
-    {"connect", SV_DirectConnect},
     // A client says this to a server whose packets it does not expect. Anyone could, so it means nothing.
     {"disconnect", [](const netAddr_t&) {}},
 };
@@ -51,13 +50,15 @@ void AnswerRequest(const netAddr_t& from, msg_t& msg) {
     MSG_Read32(msg);
     if (!ExpandConnectRequest(from, msg)) return;
 
-    const std::string_view line = MSG_ReadLine(msg);
+    const auto [line, cut] = MSG_ReadCheckedLine(msg);
     Cmd_Tokenize(line);
     const std::string_view word = Cmd_Arg(0);
     if (Com_IsDeveloper()) Com_Print("SV packet %s : %s\n", NET_AddressToText(from), Com_EscapeControls(word));
 
-    if (EqualsNoCase(word, "rcon")) return SVC_RemoteCommand(from);
+    // These two run or keep what they read, so they must know when it is not all that was sent.
+    if (EqualsNoCase(word, "rcon")) return SVC_RemoteCommand(from, cut);
     if (!SV_IsRunning()) return;
+    if (EqualsNoCase(word, "connect")) return SV_DirectConnect(from, cut);
     for (const Request& request : REQUESTS) {
         if (EqualsNoCase(word, request.word)) return request.answer(from);
     }

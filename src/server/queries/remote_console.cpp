@@ -156,6 +156,15 @@ FixedString<MAX_STRING_CHARS> RefusedCommand() {
     return SV_HidePasswords(kept += "...");
 }
 
+/// What follows a cut would be lost, or would change what the rest means.
+void RefuseCut(const netAddr_t& from) {
+    Com_Print("Rcon from %s not run: its request is longer than %i characters\n", NET_AddressToText(from),
+              MAX_STRING_CHARS - 1);
+    RedirectPrintsTo(from);
+    Com_Print("Command not run: the request is longer than %i characters.\n", MAX_STRING_CHARS - 1);
+    Com_ClosePrintRedirect();
+}
+
 void Execute(const netAddr_t& from) {
     Com_Print("Rcon from %s: %s\n", NET_AddressToText(from), Com_EscapeControls(SV_HidePasswords(Cmd_JoinArgs(2))));
     // As it was written, since joining the words again would lose their quotes; the tokenizer knows where they begin.
@@ -180,7 +189,7 @@ void Refuse(const netAddr_t& from) {
 
 void SV_InitRemoteConsole() { badRconBucket = {}; }
 
-void SVC_RemoteCommand(const netAddr_t& from) {
+void SVC_RemoteCommand(const netAddr_t& from, bool cut) {
     if (SV_RateLimitAddress(from, ADDRESS_BURST, ADDRESS_PERIOD_MSEC)) {
         if (Com_IsDeveloper()) {
             Com_Print("SVC_RemoteCommand: rate limit from %s exceeded, dropping request\n", NET_AddressToText(from));
@@ -188,9 +197,11 @@ void SVC_RemoteCommand(const netAddr_t& from) {
         return;
     }
     SV_CheckPasswordsCarriable();
-    if (IsPassword(Cmd_Arg(1))) {
-        Execute(from);
-    } else {
+    if (!IsPassword(Cmd_Arg(1))) {
         Refuse(from);
+    } else if (cut) {
+        RefuseCut(from);
+    } else {
+        Execute(from);
     }
 }

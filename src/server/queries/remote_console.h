@@ -6,5 +6,5 @@
 /// Forgets the failed attempts so far.
 void SV_InitRemoteConsole();
 
-/// "rcon". The request is the current command line.
-void SVC_RemoteCommand(const netAddr_t& from);
+/// "rcon". The request is the current command line; a request that the packet reader `cut` is not run.
+void SVC_RemoteCommand(const netAddr_t& from, bool cut);

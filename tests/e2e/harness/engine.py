@@ -80,9 +80,10 @@ class ConsoleWindow:
 class Engine:
     """A running engine: a dedicated server on a loopback port of its own unless `variables` say otherwise.
 
-    Each of `commands` becomes a "+" line; a variable given as None is left at the engine's default. With `ready` it
-    has finished starting when the constructor returns. With a `tty` (a harness.terminal.Terminal) the engine runs on
-    that terminal in place of pipes.
+    Each of `commands` becomes a "+" line; a variable given as None is left at the engine's default. A command may
+    also be a function that makes the line from where its "+" stands in the command line, for tests of the command
+    line's limits, which the others keep within. With `ready` it has finished starting when the constructor returns.
+    With a `tty` (a harness.terminal.Terminal) the engine runs on that terminal in place of pipes.
     """
 
     def __init__(self, build, home, *commands, ready=True, base=SAMPLE, environment=None, tty=None, **variables):
@@ -97,7 +98,12 @@ class Engine:
 
         title = uuid.uuid4().hex[:12]
         lines = [f"con_title {title}", *(f"set {name} {value}" for name, value in variables.items()), *commands]
-        assert len(lines) <= 32 and len(" +".join(lines)) < 1000, "the engine would cut this command line"
+        words = []
+        for line in lines:
+            at = len(" ".join([*words, ""]))  # where the line's "+" stands, after the blank that parts it
+            words += f"+{line(at) if callable(line) else line}".split()
+        assert any(map(callable, lines)) or len(lines) <= 32 and len(" ".join(words)) < 1000, \
+            "the engine would cut this command line"
 
         # On Windows nothing goes to standard output, and the log begins only part of the way through start-up. On a
         # terminal the output is mixed with the edit line.
@@ -106,7 +112,7 @@ class Engine:
         self.log.unlink(missing_ok=True)
         self.seen = 0
         self.tty = tty
-        command = [*build.program("vexor"), *(word for line in lines for word in f"+{line}".split())]
+        command = [*build.program("vexor"), *words]
         if tty:
             self.process = tty.start(command, self.terminal, environment)
         else:
