@@ -274,8 +274,9 @@ TEST_F(ConsoleTest, AValueIsWrittenOnlyWhenItsLineGivesItBackWithItsRestriction)
     Cvar_WriteArchived([&](std::string_view line) {
         if (Contains(line, "seta t")) saved += line;
     });
-    EXPECT_EQ(TakeOutput(), "^3WARNING: value of variable \"tRestr_b\" too long to write to file\n"
-                            "^3WARNING: value of variable \"tTrust_b\" too long to write to file\n");
+    EXPECT_EQ(TakeOutput(),
+              "^3WARNING: value of variable \"tRestr_b\" too long to write to file\n"
+              "^3WARNING: value of variable \"tTrust_b\" too long to write to file\n");
 
     for (const auto& [name, length, source, written] : cases) Cvar_ForceSet(name, "");
     EXPECT_EQ(RunConsole(saved), "");

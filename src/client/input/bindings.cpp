@@ -133,7 +133,8 @@ void Key_SaveBindings(FunctionRef<void(std::string_view line)> write) {
     ForEachBinding([&](int key, std::string_view command) {
         if (key == K_CONSOLE) return;  // No script can name it.
         // `Key_SetBinding` refused every binding that has no such line.
-        if (const ConfigLine line = SavedLine(key, command, keyTable[key].source); line.fault == ConfigLineFault::None) {
+        if (const ConfigLine line = SavedLine(key, command, keyTable[key].source);
+            line.fault == ConfigLineFault::None) {
             write(line.text);
         }
     });
