@@ -328,7 +328,7 @@ def test_what_a_module_binds_reads_back_at_the_next_start_as_it_was_bound(build,
     saved = (home / "pelvar/vxconfig.cfg").read_text()
     assert not re.search(r"echo R[12]\b", saved)
     bindings = ours(saved)
-    assert bindings == ['restricted bind w "+forward"', 'bind F2 "rcon status"', f'bind F5 "{long_binding}"',
+    assert bindings == ['bind F2 "rcon status"', f'bind F5 "{long_binding}"', 'restricted bind w "+forward"',
                         'restricted bind MOUSE1 "+attack"']
 
     client = start_client(f"connect 127.0.0.1:{server.port}", **player)
@@ -342,3 +342,22 @@ def test_what_a_module_binds_reads_back_at_the_next_start_as_it_was_bound(build,
     again = (home / "pelvar/again.cfg").read_text()
     assert ours(again) == bindings and not re.search(r"echo R[12]\b", again)
     client.quit()
+
+
+def test_what_a_module_binds_crowds_none_of_the_players_settings_out_of_the_configuration(build, start_client, home):
+    # A configuration too long to run is refused whole at the next start, with every setting in it.
+    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+    client = start_client()
+    client.run('seta name Player77; bind F2 "rcon status"; flood 185 232; flood 244 268')  # 73 keys, 71 kB.
+    client.quit()
+    written = client.output()
+
+    client = start_client()
+    assert client.variable("name") == "Player77"
+    listed = client.run("bindlist")
+    assert 'F2 "rcon status"\n' in listed and re.search(f'JOY1 "echo F{{945}}"\n', listed)
+    client.quit()
+    assert re.search(r"WARNING: \d+ lines were left out of vxconfig.cfg, which would have been too long to run\n",
+                     written)
+    assert 60_000 < len((home / "pelvar/vxconfig.cfg").read_bytes()) < 65_536

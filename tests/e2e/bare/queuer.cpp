@@ -39,7 +39,18 @@ void Peek() {
     Print("peeked [", value, "] ", static_cast<int>(number), "\n");
 }
 
-constexpr Command COMMANDS[]{{"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"peek", Peek}};
+/// Binds each key from the first code given to the last to a long command, so that the configuration grows.
+void Flood() {
+    Text command("echo ");
+    while (command.length() < 950) command += "F";
+    const auto last = static_cast<int32_t>(ReadNumber(Arg(2)));
+    for (auto key = static_cast<int32_t>(ReadNumber(Arg(1))); key <= last; ++key) {
+        Syscall(uiTrap_t::SetBinding, key, command.c_str());
+    }
+}
+
+constexpr Command COMMANDS[]{
+    {"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"flood", Flood}, {"peek", Peek}};
 
 }  // namespace
 
