@@ -350,14 +350,14 @@ def test_what_a_module_binds_crowds_none_of_the_players_settings_out_of_the_conf
         archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
     client = start_client()
     client.run('seta name Player77; bind F2 "rcon status"; flood 185 232; flood 244 268')  # 73 keys, 71 kB.
+    written = client.run("writeconfig flooded")  # As the configuration is written when the client quits.
     client.quit()
-    written = client.output()
 
     client = start_client()
     assert client.variable("name") == "Player77"
     listed = client.run("bindlist")
     assert 'F2 "rcon status"\n' in listed and re.search(f'JOY1 "echo F{{945}}"\n', listed)
     client.quit()
-    assert re.search(r"WARNING: \d+ lines were left out of vxconfig.cfg, which would have been too long to run\n",
+    assert re.search(r"WARNING: \d+ lines were left out of flooded.cfg, which would have been too long to run\n",
                      written)
     assert 60_000 < len((home / "pelvar/vxconfig.cfg").read_bytes()) < 65_536
