@@ -13,8 +13,8 @@
 namespace {
 
 struct cmdBuffer_t {
-    std::array<char, 65536> data;
-    std::array<CommandSource, 65536> sources;  // Of each pending character.
+    std::array<char, CBUF_SIZE> data;
+    std::array<CommandSource, CBUF_SIZE> sources;  // Of each pending character.
     std::size_t cursize = 0;
     int wait = 0;
     std::size_t consoleEnd = 0;  // Where the system console's text ends in what is pending; 0 once all of it ran.

@@ -1,10 +1,14 @@
 // The text of the commands that wait to run.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "api/services.h"
 #include "core/command.h"
+
+/// The characters that the buffer holds. Text inserted into an empty one takes a line break more.
+constexpr std::size_t CBUF_SIZE = 65536;
 
 /// Drops the pending text.
 void Cbuf_Reset();

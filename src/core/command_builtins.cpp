@@ -50,10 +50,7 @@ void Cmd_Vstr_f() {
 }
 
 /// Lowers the trust of its line alone, so anyone may run it.
-void Cmd_Restricted_f() {
-    const std::string_view line = Com_SkipOverSet(Cmd_RawText(), " \t");
-    Cmd_ExecuteLine(Com_SkipOverSet(TextFrom(line, Cmd_Arg(0).size()), " \t"), CommandSource::Restricted);
-}
+void Cmd_Restricted_f() { Cmd_ExecuteLine(Cmd_RawTextFrom(1), CommandSource::Restricted); }
 
 void Cmd_Echo_f() { Com_Print("%s\n", Cmd_JoinArgs(1)); }
 

@@ -1,8 +1,11 @@
 #include "core/cvar_export.h"
 
+#include <string>
+
 #include "base/info_string.h"
 #include "base/text.h"
 #include "core/command.h"
+#include "core/config_line.h"
 #include "core/cvar.h"
 #include "core/error.h"
 
@@ -10,9 +13,6 @@ namespace {
 
 constexpr cvarFlags FLAGS_DENIED_TO_MODULES = CVAR_FLAG_MISSING | CVAR_FLAG_MODIFIED | CVAR_HIDDEN_FROM_MODULES |
                                               CVAR_RESTRICTED | CVAR_FROM_SERVER | CVAR_USER_CREATED;
-
-/// What a "seta" line adds to the name and the value.
-constexpr std::size_t ARCHIVE_LINE_OVERHEAD = 10;
 
 enum class Creator { Engine, Module, User };
 
@@ -40,11 +40,6 @@ bool AddToInfo(std::span<char> info, cvarFlags flags, std::optional<Creator> cre
         complete &= Info_SetValueForKey(info, variable->name, variable->string);
     }
     return complete;
-}
-
-/// Servers and modules choose values and names, and the file is run as commands at the next start.
-bool ReadsBackAsWritten(std::string_view name, std::string_view value) {
-    return !ContainsAnyOf(value, "\"\r\n") && !Contains(name, "//") && !Contains(name, "/*");
 }
 
 cvarFlags AllowedModuleFlags(std::string_view name, cvarFlags flags) {
@@ -94,13 +89,15 @@ void Cvar_WriteArchived(FunctionRef<void(std::string_view line)> write) {
         if (!(variable->flags & CVAR_ARCHIVE)) continue;
         const std::string_view value = variable->latchedString ? variable->latchedString : variable->string;
         const char* const which = variable->latchedString ? "latched " : "";
-        if (variable->name.size() + value.size() + ARCHIVE_LINE_OVERHEAD > MAX_STRING_CHARS) {
+        // Servers and modules choose values and names, and the file is run as commands at the next start.
+        const CommandSource source = variable->restrictedValue ? CommandSource::Restricted : CommandSource::Trusted;
+        const ConfigLine line = Com_ConfigLine(source, std::string("seta ").append(variable->name), value);
+        if (line.fault == ConfigLineFault::TooLong) {
             Com_Print("^3WARNING: %svalue of variable \"%s\" too long to write to file\n", which, variable->name);
-        } else if (!ReadsBackAsWritten(variable->name, value)) {
+        } else if (line.fault == ConfigLineFault::Unsafe) {
             Com_Print("^3WARNING: %svalue of variable \"%s\" is not safe to write to file\n", which, variable->name);
         } else if (!(variable->flags & CVAR_ARCHIVE_IF_CHANGED) || value != variable->resetString) {
-            const std::string_view prefix = variable->restrictedValue ? RESTRICTED_COMMAND : "";
-            write(Com_FormatTemp("%s%sseta %s \"%s\"\r\n", prefix, prefix.empty() ? "" : " ", variable->name, value));
+            write(line.text);
         }
     }
 }

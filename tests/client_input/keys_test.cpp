@@ -77,6 +77,54 @@ TEST_F(BindingTest, EveryKeySurvivesSavingAndCodesOutOfRangeAreUnbound) {
     for (int key = 0; key < K_CONSOLE; ++key) EXPECT_EQ(Key_GetBoundCommand(key), Com_FormatTemp("echo %d; +b", key));
 }
 
+TEST_F(BindingTest, ABindingIsKeptOnlyWhenTheConfigurationGivesItBackWithItsRestriction) {
+    using enum CommandSource;
+    // Beside the binding, "bind F2 \"\"\r\n" takes 12 of a line's 1,024 characters, and "restricted " 11 more.
+    const struct {
+        int key;
+        std::string command;
+        CommandSource source;
+        bool kept;
+    } cases[]{
+        {K_F2, std::string(1012, 'a'), Trusted, true},
+        {K_F3, std::string(1013, 'a'), Trusted, false},
+        {'x', std::string(1013, 'a'), Trusted, true},
+        {K_F4, std::string(1001, 'a'), Restricted, true},
+        {K_F5, std::string(1002, 'a'), Restricted, false},
+        {K_F6, "echo x\"; wait 60; rcon echo R1; echo \"", Restricted, false},
+        {K_F7, "echo x\nrcon echo R1", Restricted, false},
+        {K_F8, "echo x\rrcon echo R1", Trusted, false},
+        {K_F9, "+forward", Restricted, true},
+        {K_F10, "rcon status", Trusted, true},
+        {K_F11, "say a;b // c /* d", Restricted, true},
+    };
+    for (const auto& [key, command, source, kept] : cases) {
+        const CommandSourceScope scope(source);
+        Key_SetBinding(key, command);
+    }
+    EXPECT_EQ(TakeOutput(),
+              "^3F3 was not bound: the binding has 1013 characters, and the configuration can keep 1012.\n"
+              "^3F5 was not bound: the binding has 1002 characters, and the configuration can keep 1001.\n"
+              "^3F6 was not bound: the configuration cannot keep a quote or a line break in a binding.\n"
+              "^3F7 was not bound: the configuration cannot keep a quote or a line break in a binding.\n"
+              "^3F8 was not bound: the configuration cannot keep a quote or a line break in a binding.\n");
+    // A typed line of 1,023 characters, which runs.
+    EXPECT_EQ(RunConsole("bind F2 " + std::string(1015, 'b')),
+              "^3F2 was not bound: the binding has 1015 characters, and the configuration can keep 1012.\n");
+
+    std::string script;
+    Key_SaveBindings([&](std::string_view line) { script += line; });
+    Key_RegisterCommands();
+    EXPECT_EQ(RunConsole(script), "");
+    for (const auto& [key, command, source, kept] : cases) {
+        SCOPED_TRACE(Key_KeynumToString(key));
+        EXPECT_EQ(Key_GetBoundCommand(key), kept ? command : "");
+        if (kept) {
+            EXPECT_EQ(keyTable[key].source, source);
+        }
+    }
+}
+
 TEST_F(BindingTest, ButtonCommandsGetTheKeyAndTheTimeAndEndOnRelease) {
     Key_SetBinding('x', " +zoom;  plain one ;;+last");
     Press('x', 500);

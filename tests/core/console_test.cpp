@@ -1,5 +1,6 @@
 // Commands, variables and printing, driven mostly as a user would.
 
+#include "base/text.h"
 #include "core/command.h"
 #include "core/command_args.h"
 #include "core/command_buffer.h"
@@ -255,6 +256,56 @@ TEST_F(ConsoleTest, OnlyWhatReadsBackIsArchived) {
     Cvar_Get("tLong", std::string(1010, 'x'), CVAR_ARCHIVE);
     EXPECT_EQ(Archived(), "seta tGood \"a;b // c\"\r\n");
     EXPECT_THAT(TakeOutput(), AllOf(HasSubstr("\"tQuote\" is not safe"), HasSubstr("\"tLong\" too long")));
+}
+
+TEST_F(ConsoleTest, AValueIsWrittenOnlyWhenItsLineGivesItBackWithItsRestriction) {
+    using enum CommandSource;
+    // Beside the name and the value, "seta \"\"\r\n" takes 10 of a line's 1,024 characters, and "restricted " 11
+    // more.
+    const struct {
+        const char* name;
+        std::size_t length;
+        CommandSource source;
+        bool written;
+    } cases[]{
+        {"tTrust_a", 1006, Trusted, true},
+        {"tTrust_b", 1007, Trusted, false},
+        {"tRestr_a", 995, Restricted, true},
+        {"tRestr_b", 996, Restricted, false},
+    };
+    for (const auto& [name, length, source, written] : cases) {
+        Cvar_Get(name, "", CVAR_ARCHIVE);
+        const CommandSourceScope scope(source);
+        Cvar_ForceSet(name, std::string(length, 'v'));
+    }
+    std::string saved;
+    Cvar_WriteArchived([&](std::string_view line) {
+        if (Contains(line, "seta t")) saved += line;
+    });
+    EXPECT_EQ(TakeOutput(),
+              "^3WARNING: value of variable \"tRestr_b\" too long to write to file\n"
+              "^3WARNING: value of variable \"tTrust_b\" too long to write to file\n");
+
+    for (const auto& [name, length, source, written] : cases) Cvar_ForceSet(name, "");
+    EXPECT_EQ(RunConsole(saved), "");
+    for (const auto& [name, length, source, written] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Cvar_StringByName(name), written ? std::string(length, 'v') : "");
+        if (written) {
+            EXPECT_EQ(Cvar_RunSource(*Cvar_Find(name)), source);
+        }
+    }
+}
+
+TEST_F(ConsoleTest, TheRestrictedCommandRunsTheRestOfItsLineHoweverItIsWritten) {
+    Cmd_AddCommand("probe", [] {
+        if (!Cmd_RefusesRestricted()) Com_Print("probed %s\n", Cmd_JoinArgs(1));
+    });
+    for (const char* line : {"restricted probe one", "\"restricted\" probe one", "  RESTRICTED\t\"probe\"  one",
+                             "\"restricted\"probe one", "restricted\tprobe one // two"}) {
+        EXPECT_EQ(RunConsole(line), "^3Restricted source tried to run \"probe\"\n") << line;
+    }
+    EXPECT_EQ(RunConsole("\"restricted\" echo TWO; restricted; probe one"), "TWO\nprobed one\n");
 }
 
 TEST_F(ConsoleTest, ModulesGetCopiesButNoSecrets) {

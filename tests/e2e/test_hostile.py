@@ -303,3 +303,61 @@ def test_what_a_module_queues_or_binds_never_sends_the_players_password(build, s
     client.quit()
     # The binding keeps its restriction across a restart.
     assert 'restricted bind F1 "rcon echo BOUND"' in (home / "pelvar/vxconfig.cfg").read_text()
+
+
+def test_what_a_module_binds_reads_back_at_the_next_start_as_it_was_bound(build, serve, start_client, home, tmp_path):
+    # A binding that broke its line in the configuration would leave lines of its own there, to run with the player's
+    # trust at the next start: here, lines that send the player's password when they next join a game or press F8.
+    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+    server = serve(home=tmp_path / "server", rconPassword="424242")
+    player = {"rconAddress": f"127.0.0.1:{server.port}", "rconPassword": "424242"}
+    client = start_client(**player)
+    f6, f7, w, mouse1 = 150, 151, 119, 178
+    refused = "F6 was not bound: the configuration cannot keep a quote or a line break in a binding.\n"
+    assert client.run(f"""bindkey {f6} "echo x'; seta activeAction 'rcon echo R1" """) == refused
+    assert client.run(f'bindkey {f7} "echo y|bind F8 rcon echo R2"') == refused.replace("F6", "F7")
+    long_binding = "echo " + "L" * 440
+    client.send(f"bind F5 {long_binding}")
+    client.run(f'bindkey {w} +forward; bindkey {mouse1} +attack; bind F2 "rcon status"')
+    client.quit()
+
+    def ours(text, lead="(restricted )?bind "):
+        return [line for line in text.splitlines() if re.match(f"{lead}(w|F2|F5|MOUSE1) ", line)]
+
+    saved = (home / "pelvar/vxconfig.cfg").read_text()
+    assert not re.search(r"echo R[12]\b", saved)
+    bindings = ours(saved)
+    assert bindings == ['bind F2 "rcon status"', f'bind F5 "{long_binding}"', 'restricted bind w "+forward"',
+                        'restricted bind MOUSE1 "+attack"']
+
+    client = start_client(f"connect 127.0.0.1:{server.port}", **player)
+    await_state(client, IN_GAME)
+    assert ours(client.run("bindlist"), lead="") == ['w "+forward"', 'F2 "rcon status"', f'F5 "{long_binding}"',
+                                                     'MOUSE1 "+attack"']
+    client.send("rcon echo OWN")  # After what entering the game ran.
+    server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
+    assert not re.search(r"echo R[12]\b", server.output())
+    client.run("writeconfig again")
+    again = (home / "pelvar/again.cfg").read_text()
+    assert ours(again) == bindings and not re.search(r"echo R[12]\b", again)
+    client.quit()
+
+
+def test_what_a_module_binds_crowds_none_of_the_players_settings_out_of_the_configuration(build, start_client, home):
+    # A configuration too long to run is refused whole at the next start, with every setting in it.
+    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+    client = start_client()
+    client.run('seta name Player77; bind F2 "rcon status"; flood 185 232; flood 244 268')  # 73 keys, 71 kB.
+    written = client.run("writeconfig flooded")  # As the configuration is written when the client quits.
+    client.quit()
+
+    client = start_client()
+    assert client.variable("name") == "Player77"
+    listed = client.run("bindlist")
+    assert 'F2 "rcon status"\n' in listed and re.search(f'JOY1 "echo F{{945}}"\n', listed)
+    client.quit()
+    assert re.search(r"WARNING: \d+ lines were left out of flooded.cfg, which would have been too long to run\n",
+                     written)
+    assert 60_000 < len((home / "pelvar/vxconfig.cfg").read_bytes()) < 65_536

@@ -10,6 +10,7 @@
 #include "core/command_args.h"
 #include "core/command_buffer.h"
 #include "core/completion.h"
+#include "core/config_line.h"
 #include "core/cvar.h"
 #include "core/print.h"
 #include "core/zone.h"
@@ -25,6 +26,28 @@ void ForEachBinding(FunctionRef<void(int key, std::string_view command)> visit) 
     for (int key = 0; key < MAX_KEYS; ++key) {
         if (const std::string_view command = Key_GetBoundCommand(key); !command.empty()) visit(key, command);
     }
+}
+
+ConfigLine SavedLine(int key, std::string_view command, CommandSource source) {
+    return Com_ConfigLine(source, std::string("bind ").append(Key_KeynumToString(key)), command);
+}
+
+/// Prints why and returns true when the next start would run the binding as something else: cut, split into lines of
+/// its own, or without its restriction.
+bool RefusesBinding(int key, std::string_view text) {
+    const ConfigLine line = SavedLine(key, text, Cmd_Source());
+    switch (line.fault) {
+        case ConfigLineFault::None: return false;
+        case ConfigLineFault::Unsafe:
+            Com_Print("^3%s was not bound: the configuration cannot keep a quote or a line break in a binding.\n",
+                      Key_KeynumToString(key));
+            return true;
+        case ConfigLineFault::TooLong:
+            Com_Print("^3%s was not bound: the binding has %i characters, and the configuration can keep %i.\n",
+                      Key_KeynumToString(key), text.size(), line.argumentRoom(text));
+            return true;
+    }
+    return true;
 }
 
 /// The key that the command's first argument names; -1, after a message, when it names none.
@@ -88,6 +111,7 @@ bool Key_IsDown(int key) { return IsIndex(key, MAX_KEYS) && keyTable[key].down; 
 
 void Key_SetBinding(int key, std::string_view text) {
     if (!IsIndex(key, MAX_KEYS)) return;
+    if (RefusesBinding(key, text)) return;
     if (const char* const old = std::exchange(keyTable[key].command, Z_CopyString(text))) Z_Free(old);
     keyTable[key].source = Cmd_Source();
     cvarModifiedMask |= CVAR_ARCHIVE;
@@ -108,9 +132,11 @@ void Key_SaveBindings(FunctionRef<void(std::string_view line)> write) {
     write("unbindall\r\n");
     ForEachBinding([&](int key, std::string_view command) {
         if (key == K_CONSOLE) return;  // No script can name it.
-        std::string line =
-            keyTable[key].source == CommandSource::Restricted ? std::string(RESTRICTED_COMMAND) + ' ' : "";
-        write(line.append("bind ").append(Key_KeynumToString(key)).append(" \"").append(command).append("\"\r\n"));
+        // `Key_SetBinding` refused every binding that has no such line.
+        if (const ConfigLine line = SavedLine(key, command, keyTable[key].source);
+            line.fault == ConfigLineFault::None) {
+            write(line.text);
+        }
     });
 }
 

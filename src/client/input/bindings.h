@@ -22,7 +22,8 @@ void Key_RegisterCommands();
 
 bool Key_IsDown(int key);
 
-/// The binding runs as the source that runs now wrote it.
+/// The binding runs as the source that runs now wrote it. One that the configuration could not give back as it is,
+/// with that source's restriction, is refused with a message.
 void Key_SetBinding(int key, std::string_view text);
 
 /// Empty for an unbound key. The view lasts until the key is bound again.

@@ -22,6 +22,15 @@ void Queue() { Syscall(uiTrap_t::CommandText, EXEC_APPEND, Join(JoinArgs(1), "\n
 
 void BindF1() { Syscall(uiTrap_t::SetBinding, K_F1, JoinArgs(1).c_str()); }
 
+/// Binds the key of the code given to the rest of the line, where "'" stands for a quote and "|" for a line break,
+/// which no console line can hold.
+void BindKey() {
+    Text command = JoinArgs(2);
+    std::replace(command.buffer().begin(), command.buffer().end(), '\'', '"');
+    std::replace(command.buffer().begin(), command.buffer().end(), '|', '\n');
+    Syscall(uiTrap_t::SetBinding, static_cast<int32_t>(ReadNumber(Arg(1))), command.c_str());
+}
+
 /// Prints a variable's text and its number as the module reads them.
 void Peek() {
     Text value;
@@ -30,7 +39,18 @@ void Peek() {
     Print("peeked [", value, "] ", static_cast<int>(number), "\n");
 }
 
-constexpr Command COMMANDS[]{{"queue", Queue}, {"bindf1", BindF1}, {"peek", Peek}};
+/// Binds each key from the first code given to the last to a long command, so that the configuration grows.
+void Flood() {
+    Text command("echo ");
+    while (command.length() < 950) command += "F";
+    const auto last = static_cast<int32_t>(ReadNumber(Arg(2)));
+    for (auto key = static_cast<int32_t>(ReadNumber(Arg(1))); key <= last; ++key) {
+        Syscall(uiTrap_t::SetBinding, key, command.c_str());
+    }
+}
+
+constexpr Command COMMANDS[]{
+    {"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"flood", Flood}, {"peek", Peek}};
 
 }  // namespace
 
