@@ -49,6 +49,6 @@ private:
 
     static std::optional<CoreScript> ReadScript(std::string_view name) {
         const auto found = contents.find(name);
-        return found != contents.end() ? std::optional<CoreScript>({found->second}) : std::nullopt;
+        return found != contents.end() ? std::optional(CoreScript{found->second}) : std::nullopt;
     }
 };
