@@ -176,7 +176,7 @@ def test_the_defaults_of_a_map_from_the_map_service_run_restricted(start, start_
     assert_own_rcon_alone_reaches(server, client)
 
 
-def test_the_defaults_of_a_servers_own_game_folder_run_restricted_when_the_player_returns(start, start_client, home,
+def test_the_defaults_of_a_servers_own_game_folder_run_restricted_when_the_player_comes_back(start, start_client, home,
                                                                                         tmp_path):
     game = tmp_path / "server/other"
     game.mkdir(parents=True)
@@ -190,8 +190,9 @@ def test_the_defaults_of_a_servers_own_game_folder_run_restricted_when_the_playe
     assert (home / "other/guest.pk3").exists()
     assert "guest defaults ran" not in client.output()
 
-    client.run("disconnect")
-    client.send("reconnect")
+    client.quit()
+
+    client = start_client(f"connect 127.0.0.1:{server.port}", **player)
     client.expect("guest defaults ran\n")
     client.expect(REFUSED_RCON)
     server.expect("entered the game")
