@@ -19,7 +19,8 @@ TEST(ScriptNames, EndInCfgAsTheSystemTrimsThem) {
                              "x.cfg:stream", "x.cfg:$DATA", "x.cfg . :y.txt", "AUTOEX~1.CFG"}) {
         EXPECT_TRUE(FS_IsScriptName(name)) << name;
     }
-    for (const char* name : {"x.cfgx", "cfg", "x.txt", "x_cfg", "dir.cfg/y.txt", "dir.cfg\\y", "a:b.cfg", "x.cfg/", ""}) {
+    for (const char* name :
+         {"x.cfgx", "cfg", "x.txt", "x_cfg", "dir.cfg/y.txt", "dir.cfg\\y", "a:b.cfg", "x.cfg/", ""}) {
         EXPECT_FALSE(FS_IsScriptName(name)) << name;
     }
 }
@@ -83,15 +84,16 @@ TEST_F(GuestFiles, ARestrictedSourceIsToldWhatItMayNotWrite) {
     const CommandSourceScope guest(CommandSource::Restricted);
     FS_WriteFile("autoexec.cfg", AsBytes("rcon status"));
     EXPECT_FALSE(FS_CheckGameFileWritable("Writer", "sub/Mine.CFG"));
-    EXPECT_EQ(TakeOutput(), "^3Restricted source tried to write \"autoexec.cfg\"\nFailed to open autoexec.cfg\n"
-                            "^3Restricted source tried to write \"sub/Mine.CFG\"\n");
+    EXPECT_EQ(TakeOutput(),
+              "^3Restricted source tried to write \"autoexec.cfg\"\nFailed to open autoexec.cfg\n"
+              "^3Restricted source tried to write \"sub/Mine.CFG\"\n");
 }
 
 TEST_F(GuestFiles, ARestrictedSourceReadsNoScriptOutsideAnArchive) {
     {
         const CommandSourceScope guest(CommandSource::Restricted);
-        for (const char* name : {"autoexec.cfg", "vxconfig.cfg", "written.cfg", "default.cfg", "AutoExec.CFG",
-                                 "/vxconfig.cfg"}) {
+        for (const char* name :
+             {"autoexec.cfg", "vxconfig.cfg", "written.cfg", "default.cfg", "AutoExec.CFG", "/vxconfig.cfg"}) {
             SCOPED_TRACE(name);
             EXPECT_FALSE(FSH_FOpenFile(name, FSOM_READ));
             EXPECT_EQ(FS_OwnerOpen(name, nullptr, FSOM_READ, FSOWNER_CGAME), -1);
@@ -119,7 +121,8 @@ TEST_F(GuestFiles, OfArchivesInTheHomePathRunRestrictedAndOthersTrusted) {
     EXPECT_EQ(SourceOfValue("fromGame"), CommandSource::Trusted);
     EXPECT_EQ(SourceOfValue("fromGuest"), CommandSource::Restricted);
     EXPECT_EQ(SourceOfValue("fromOwn"), CommandSource::Trusted);
-    EXPECT_EQ(coreFiles.readScript("guest.cfg"), (CoreScript{"set fromGuest \"echo guest\"", CommandSource::Restricted}));
+    EXPECT_EQ(coreFiles.readScript("guest.cfg"),
+              (CoreScript{"set fromGuest \"echo guest\"", CommandSource::Restricted}));
 }
 
 TEST_F(GuestFiles, OfArchivesInAHomeThatIsTheBaseRunRestricted) {

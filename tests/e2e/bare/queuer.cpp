@@ -1,4 +1,4 @@
-// A user-interface module that queues, binds, reads and writes what it is told from the console, as a hostile one could.
+// A menu module that queues, binds, reads and writes what it is told from the console, as a hostile one could.
 
 #include <algorithm>
 #include <bit>
