@@ -37,7 +37,7 @@ OpenedFile ForWriting(fsHandle_t handle, bool flushEachWrite) {
     return {handle, 0};
 }
 
-/// A module's view of what it opened.
+/// What a module or the bot library gets of a file that it opened to read.
 OpenedFile ForReading(OpenedFile file, std::string_view name) {
     if (!file || !FS_RefusesScriptRead(name, FS_Slot(file.handle).inArchive())) return file;
     FS_CloseHandle(file.handle);
@@ -95,9 +95,10 @@ OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode) {
 
 fsHandle_t FS_PipeOpenWrite(const PipeCommand& command, std::string_view name) {
     FS_RequireReady();
+    if (FS_RefusesScriptWrite(name)) return 0;
     const OSPath osPath = VettedGameFile("FS_PipeOpenWrite", name);
     const fsHandle_t handle = FS_HandleForFile();
-    if (!FS_MayCreate(osPath) || FS_RefusesScriptWrite(name)) return 0;
+    if (!FS_MayCreate(osPath)) return 0;
     FS_CreatePathDirs(osPath);
     std::FILE* pipe = Sys_OpenPipe(command);
     if (!pipe) return 0;
