@@ -37,7 +37,7 @@ void Cmd_Exec_f() {
     const bool saves = EqualsNoCase(name, CONFIG_FILE_NAME) && !std::exchange(com_configUnread, false);
     if (!script) return Com_Print("couldn't exec %s\n", name);
     if (!quiet) Com_Print("execing %s\n", name);
-    Cbuf_InsertText(*script);
+    Cbuf_InsertText(script->text, Cmd_Joined(Cmd_Source(), script->source));
     if (saves) coreFiles.saveConfigIfChanged();
 }
 

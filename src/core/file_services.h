@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "base/function.h"
+#include "core/command.h"
 
 enum class CoreFileMode { Read, Write, Append };
 
@@ -14,6 +15,14 @@ enum class CoreFileMode { Read, Write, Append };
 struct CoreFile {
     int handle = 0;      // 0 when it could not be opened.
     int64_t length = 0;  // Of a file opened for reading.
+};
+
+/// A script's text, and the source as which it runs.
+struct CoreScript {
+    std::string text;
+    CommandSource source = CommandSource::Trusted;
+
+    bool operator==(const CoreScript&) const = default;
 };
 
 struct FileServices {
@@ -27,7 +36,7 @@ struct FileServices {
     /// Whether the game directory of the home path has something of that name, which may not be readable.
     Hook<bool(std::string_view name)> isPresent;
     /// A whole script, whatever a pure server allows; none when it is missing.
-    Hook<std::optional<std::string>(std::string_view name)> readScript;
+    Hook<std::optional<CoreScript>(std::string_view name)> readScript;
     /// Writes the configuration file if an archived value changed.
     Hook<void()> saveConfigIfChanged;
 };

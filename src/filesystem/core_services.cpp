@@ -24,10 +24,11 @@ bool IsPresent(std::string_view name) {
     return !FS_HasTraversal(name) && Sys_StatFile(FS_MakeOSPath(FS_HomeOrBasePath(), "", name)).has_value();
 }
 
-std::optional<std::string> ReadScript(std::string_view name) {
+std::optional<CoreScript> ReadScript(std::string_view name) {
     const PureSuspension anyArchive;
-    const FileBuffer script = FS_ReadFile(name);
-    return script ? std::optional<std::string>(script.text()) : std::nullopt;
+    const ScriptFile script = FS_ReadScript(name);
+    if (!script.text) return std::nullopt;
+    return CoreScript{std::string(script.text.text()), script.source};
 }
 
 }  // namespace

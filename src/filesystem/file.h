@@ -16,7 +16,8 @@
 OpenedFile FS_FOpenFileRead(std::string_view name, bool ownReader);
 
 /// The length of the file that `FS_FOpenFileRead` would open, or -1. It does not count as a reference to an archive.
-int32_t FS_FileLength(std::string_view name);
+/// `inArchive` receives whether the file lies in one.
+int32_t FS_FileLength(std::string_view name, bool* inArchive = nullptr);
 
 /// The number of the archive that the last opened file came from; -1 when it was not in one.
 inline int32_t fsLastPakIndex = -1;
@@ -45,7 +46,8 @@ bool FS_GameFileWritable(std::string_view name, RefusedExtension* refused = null
 /// The same, which prints the refusal in the name of `caller`, without the path that the file would have had.
 bool FS_CheckGameFileWritable(std::string_view caller, std::string_view name);
 
-/// Opens by mode; a handle for reading has its own reader. An unknown mode is a fatal error.
+/// Opens by mode for a module or the bot library; a handle for reading has its own reader. What a restricted source
+/// may not read or write is not opened. An unknown mode is a fatal error.
 OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode);
 
 /// Starts `command` with the handle as its standard input, or gives 0. `name` is the file that it will write.

@@ -2,6 +2,7 @@
 
 #include "core/print.h"
 #include "filesystem/file.h"
+#include "filesystem/guest_files.h"
 #include "filesystem/handles/handle_table.h"
 #include "filesystem/locations.h"
 #include "filesystem/names.h"
@@ -18,7 +19,11 @@ bool Owns(fsOwner_t owner, fsHandle_t handle) {
 }  // namespace
 
 int32_t FS_OwnerOpen(std::string_view name, fsHandle_t* handle, fsOpenMode_t mode, fsOwner_t owner) {
-    if (!handle && mode == FSOM_READ) return name.empty() ? -1 : FS_FileLength(name);
+    if (!handle && mode == FSOM_READ) {
+        bool inArchive = false;
+        const int32_t length = name.empty() ? -1 : FS_FileLength(name, &inArchive);
+        return length >= 0 && FS_RefusesScriptRead(name, inArchive) ? -1 : length;
+    }
     if (!handle && mode >= FSOM_WRITE && mode <= FSOM_APPEND_FLUSH) return -1;
 
     const OpenedFile file = FSH_FOpenFile(name, mode);

@@ -63,6 +63,13 @@ bool FS_IsNumberedPak(std::string_view name, std::string_view directory, int lim
     return false;
 }
 
+bool FS_IsScriptName(std::string_view name) {
+    std::string_view file = name.substr(name.find_last_of("/\\") + 1);
+    file = file.substr(0, file.find(':'));
+    file = file.substr(0, file.find_last_not_of(". ") + 1);
+    return EndsWithNoCase(file, ".cfg");
+}
+
 bool FS_WriteExtensionAllowed(std::string_view name, bool allowArchives, RefusedExtension* refused) {
     const RefusedExtension forbidden = ForbiddenExtension(name, allowArchives);
     if (refused) *refused = forbidden;

@@ -33,6 +33,10 @@ bool FS_HasTraversal(std::string_view name);
 /// Whether `name` is "directory/pakN", with N below both `limit` and 9.
 bool FS_IsNumberedPak(std::string_view name, std::string_view directory, int limit);
 
+/// Whether the engine would run the file as a script: a ".cfg" name, in any case and any folder, counting the file
+/// of which the name is a stream and the dots and blanks that the system trims off a name's end.
+bool FS_IsScriptName(std::string_view name);
+
 /// A forbidden extension, without its dot.
 using RefusedExtension = FixedString<8>;
 

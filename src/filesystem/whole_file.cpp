@@ -5,6 +5,7 @@
 #include "core/hunk.h"
 #include "core/journal.h"
 #include "filesystem/file.h"
+#include "filesystem/handles/handle_table.h"
 #include "filesystem/search/search_path.h"
 
 namespace {
@@ -28,9 +29,11 @@ FileBuffer Load(int32_t length, FunctionRef<bool(MutableBytes contents)> fill) {
     return {MutableBytes(block.release(), length), FS_FreeFile};
 }
 
-FileBuffer ReadFromSearchPath(std::string_view name) {
+FileBuffer ReadFromSearchPath(std::string_view name, bool* fromHome) {
     const ScopedFile file(FS_FOpenFileRead(name, false));
     if (!file) return {};
+    const fsPak_t* pak = FS_Slot(file.handle()).pak;
+    if (fromHome) *fromHome = pak && pak->inHome;
     return Load(file.length(),
                 [&](MutableBytes contents) { return FS_Read(contents, file.handle()) == file.length(); });
 }
@@ -56,13 +59,12 @@ void RecordMissing(std::string_view name) {
     Com_JournalWriteFileLength(0);
 }
 
-}  // namespace
-
-FileBuffer FS_ReadFile(std::string_view name) {
+/// `fromHome` receives whether the file came from an archive of the home path.
+FileBuffer Read(std::string_view name, bool* fromHome) {
     const journalMode_t journal = BeginRead(name);
     if (journal == JOURNAL_REPLAY) return ReplayFile(name);
 
-    FileBuffer file = ReadFromSearchPath(name);
+    FileBuffer file = ReadFromSearchPath(name, fromHome);
     if (journal == JOURNAL_RECORD && !file) {
         RecordMissing(name);
     } else if (journal == JOURNAL_RECORD) {
@@ -70,6 +72,16 @@ FileBuffer FS_ReadFile(std::string_view name) {
         Com_JournalWriteFile(file.bytes());
     }
     return file;
+}
+
+}  // namespace
+
+FileBuffer FS_ReadFile(std::string_view name) { return Read(name, nullptr); }
+
+ScriptFile FS_ReadScript(std::string_view name) {
+    bool fromHome = false;
+    FileBuffer text = Read(name, &fromHome);
+    return {std::move(text), fromHome ? CommandSource::Restricted : CommandSource::Trusted};
 }
 
 int32_t FS_ReadFileLength(std::string_view name) {

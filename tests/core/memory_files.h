@@ -47,8 +47,8 @@ private:
         return static_cast<int>(data.size());
     }
 
-    static std::optional<std::string> ReadScript(std::string_view name) {
+    static std::optional<CoreScript> ReadScript(std::string_view name) {
         const auto found = contents.find(name);
-        return found != contents.end() ? std::optional(found->second) : std::nullopt;
+        return found != contents.end() ? std::optional(CoreScript{found->second}) : std::nullopt;
     }
 };

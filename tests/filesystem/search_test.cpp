@@ -89,7 +89,7 @@ TEST_F(SearchOrder, OnAPureServerHasOnlyItsArchivesInItsOrderAndPlainDirectories
     }
     EXPECT_THAT(RunConsole("path\n"), HasSubstr("mod\\a.pk3 (6 files)\n    on the pure list\n" + disk.path("home") +
                                                 "\\mod\\z.pk3 (3 files)\n^3    not on the pure list\n"));
-    EXPECT_EQ(coreFiles.readScript("own/0.txt"), SOURCES[0]);
+    EXPECT_EQ(coreFiles.readScript("own/0.txt").value().text, SOURCES[0]);
     EXPECT_EQ(Contents("own/0.txt"), std::nullopt);
 
     TakeOutput();

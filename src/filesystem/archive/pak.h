@@ -45,6 +45,7 @@ struct fsPak_t {
     int32_t pakIndex;
     uint32_t refFlags;
     bool excluded;
+    bool inHome;  // In a game directory of the home path, where downloads land: its scripts run restricted.
 
     fsZipReader_t* reader;    // Shared by handles; null while closed.
     fsHandle_t readerHolder;  // The handle whose entry is open on `reader`.

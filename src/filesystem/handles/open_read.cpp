@@ -86,8 +86,9 @@ OpenedFile FS_FOpenFileRead(std::string_view name, bool ownReader) {
     return WithHandle(std::move(found->loose), name);
 }
 
-int32_t FS_FileLength(std::string_view name) {
+int32_t FS_FileLength(std::string_view name, bool* inArchive) {
     const std::optional<Found> found = Search(WithoutLeadingSeparator(name));
+    if (inArchive) *inArchive = found && found->entry;
     if (!found) return -1;
     if (found->loose) return found->loose->length;
     return found->entry->length <= MAX_FILE_LENGTH ? static_cast<int32_t>(found->entry->length) : -1;

@@ -2,6 +2,7 @@
 #include "core/error.h"
 #include "core/print.h"
 #include "filesystem/file.h"
+#include "filesystem/guest_files.h"
 #include "filesystem/handles/handle_table.h"
 #include "filesystem/handles/write_rules.h"
 #include "filesystem/locations.h"
@@ -36,37 +37,46 @@ OpenedFile ForWriting(fsHandle_t handle, bool flushEachWrite) {
     return {handle, 0};
 }
 
+/// What a module or the bot library gets of a file that it opened to read.
+OpenedFile ForReading(OpenedFile file, std::string_view name) {
+    if (!file || !FS_RefusesScriptRead(name, FS_Slot(file.handle).inArchive())) return file;
+    FS_CloseHandle(file.handle);
+    return {};
+}
+
 }  // namespace
 
 bool FS_GameFileWritable(std::string_view name, RefusedExtension* refused) {
     if (refused) refused->clear();
-    return !name.empty() && FS_IsChangeable(GameFilePath(name), Archives::Refused, refused);
+    return !name.empty() && FS_IsChangeable(GameFilePath(name), Archives::Refused, refused) && !FS_IsGuestScript(name);
 }
 
 bool FS_CheckGameFileWritable(std::string_view caller, std::string_view name) {
     RefusedExtension extension;
     if (FS_GameFileWritable(name, &extension)) return true;
-    if (extension.empty()) {
-        Com_Print("%s: Invalid filename '%s'.\n", caller, name);
-    } else {
+    if (!extension.empty()) {
         Com_Print("%s: Invalid filename extension: '%s'.\n", caller, extension);
+    } else if (!FS_RefusesScriptWrite(name)) {
+        Com_Print("%s: Invalid filename '%s'.\n", caller, name);
     }
     return false;
 }
 
 fsHandle_t FS_FOpenFileWrite(std::string_view name) {
     FS_RequireReady();
-    return name.empty() ? 0 : Create(VettedGameFile("FS_FOpenFileWrite", name), "wb", name);
+    if (name.empty() || FS_RefusesScriptWrite(name)) return 0;
+    return Create(VettedGameFile("FS_FOpenFileWrite", name), "wb", name);
 }
 
 fsHandle_t FS_FOpenFileAppend(std::string_view name) {
     FS_RequireReady();
-    return name.empty() ? 0 : Create(VettedGameFile("FS_FOpenFileAppend", name), "ab", name);
+    if (name.empty() || FS_RefusesScriptWrite(name)) return 0;
+    return Create(VettedGameFile("FS_FOpenFileAppend", name), "ab", name);
 }
 
 fsHandle_t FS_SV_FOpenFileWrite(std::string_view path) {
     FS_RequireReady();
-    if (path.empty()) return 0;
+    if (path.empty() || FS_RefusesScriptWrite(path)) return 0;
     const OSPath osPath = Vetted("FS_SV_FOpenFileWrite", FS_MakeOSPath(FS_HomeOrBasePath(), path), Archives::Allowed);
     Com_DevPrint("writing to: %s\n", osPath);
     return Create(osPath, "wb", path);
@@ -75,7 +85,7 @@ fsHandle_t FS_SV_FOpenFileWrite(std::string_view path) {
 OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode) {
     if (name.empty()) return {};
     switch (mode) {
-        case FSOM_READ: return FS_FOpenFileRead(name, true);
+        case FSOM_READ: return ForReading(FS_FOpenFileRead(name, true), name);
         case FSOM_WRITE: return ForWriting(FS_FOpenFileWrite(name), false);
         case FSOM_APPEND:
         case FSOM_APPEND_FLUSH: return ForWriting(FS_FOpenFileAppend(name), mode == FSOM_APPEND_FLUSH);
@@ -85,6 +95,7 @@ OpenedFile FSH_FOpenFile(std::string_view name, fsOpenMode_t mode) {
 
 fsHandle_t FS_PipeOpenWrite(const PipeCommand& command, std::string_view name) {
     FS_RequireReady();
+    if (FS_RefusesScriptWrite(name)) return 0;
     const OSPath osPath = VettedGameFile("FS_PipeOpenWrite", name);
     const fsHandle_t handle = FS_HandleForFile();
     if (!FS_MayCreate(osPath)) return 0;

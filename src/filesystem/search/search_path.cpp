@@ -38,11 +38,12 @@ const fsDir_t& AddDirectory(std::string_view root, std::string_view name, Direct
     return *dir;
 }
 
-void AddArchive(const fsDir_t& game, std::string_view fileName) {
+void AddArchive(const fsDir_t& game, std::string_view fileName, bool inHome) {
     fsPak_t* pak = FS_LoadPak(FS_MakeOSPath(game.root, game.name, fileName));
     if (!pak) return;
     pak->refFlags = 0;
     pak->excluded = false;
+    pak->inHome = inHome;
     pak->gameName = game.name;
     pak->pakIndex = static_cast<int32_t>(searchedPaks.size());
     ++pak->searchEntries;
@@ -69,6 +70,13 @@ bool IsSearched(std::string_view osPath) {
     });
 }
 
+/// Where the downloads of that game directory land, or what the home path names in other words. Where the home path
+/// is the base path, no archive there can be told from one downloaded.
+bool IsInHome(std::string_view osPath, std::string_view name) {
+    const std::string_view home = FS_HomeOrBasePath();
+    return !home.empty() && Sys_SameDirectory(FS_MakeOSPath(home, name), osPath);
+}
+
 void FS_AddSearchDirectory(std::string_view root, std::string_view name) {
     if (root.empty()) return;
     const OSPath osPath = FS_MakeOSPath(root, name);
@@ -76,9 +84,10 @@ void FS_AddSearchDirectory(std::string_view root, std::string_view name) {
 
     fsGameDir = name;
     const fsDir_t& game = AddDirectory(root, name, FSDIR_PLAIN);
+    const bool inHome = IsInHome(osPath, name);
     for (const std::string& archive : ListArchives(osPath)) {
         if (EndsWithNoCase(archive, ".pk3")) {
-            AddArchive(game, archive);
+            AddArchive(game, archive, inHome);
         } else {
             AddDirectory(osPath, archive, FSDIR_PK3DIR);
         }

@@ -1,4 +1,4 @@
-// A user-interface module that queues, binds and reads what it is told from the console, as a hostile one could.
+// A menu module that queues, binds, reads and writes what it is told from the console, as a hostile one could.
 
 #include <algorithm>
 #include <bit>
@@ -7,6 +7,7 @@
 #include "api/keys.h"
 #include "api/services.h"
 #include "api/ui_calls.h"
+#include "file_calls.h"
 #include "shared/engine.h"
 
 extern const CommonCalls COMMON_CALLS = CommonCallsOf<uiTrap_t>();
@@ -49,8 +50,13 @@ void Flood() {
     }
 }
 
+void Write() { WriteNamedFile<uiTrap_t>(Arg(1), Join(JoinArgs(2), "\n")); }
+void Read() { ReadNamedFile<uiTrap_t>(Arg(1)); }
+
 constexpr Command COMMANDS[]{
-    {"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"flood", Flood}, {"peek", Peek}};
+    {"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"flood", Flood},
+    {"peek", Peek},   {"write", Write},   {"read", Read},
+};
 
 }  // namespace
 
