@@ -222,6 +222,36 @@ TEST_F(Running, AnErrorInASystemCallComesOutThroughNestedCalls) {
     }
 }
 
+TEST_F(Running, ACallThroughTheTableRunsOnlyAFunctionOfTheTypeThatItNames) {
+    const std::string image = BuiltFile("table_calls/vm/zxgame.zvm");
+    for (const Runner runner : BYTECODE_RUNNERS) {
+        vmInstance_t* vm = host.load(runner, image);
+        ASSERT_TRUE(vm) << TakeOutput();
+        const std::string refusal = runner == Runner::Interpreted ? "VM program counter out of range in OP_CALL"
+                                                                  : "program tried to execute code outside VM";
+        std::istringstream expected(BuiltFile("table_calls.txt"));
+        int calls = 0;
+        int refused = 0;
+        std::string result;
+        for (int32_t slot = 0, type = 0, argument = 0; expected >> slot >> type >> argument >> result; ++calls) {
+            SCOPED_TRACE(testing::Message() << runner << ": slot " << slot << " as type " << type);
+            int64_t value = 0;
+            const auto error = ErrorFrom([&] { value = VM_Call(vm, type, slot, argument); });
+            if (result == "trap") {
+                ++refused;
+                EXPECT_EQ(error, DropError(refusal));
+            } else {
+                EXPECT_EQ(error, std::nullopt);
+                EXPECT_EQ(value, std::stoi(result));
+            }
+            EXPECT_EQ(vm->callDepth, 0);
+        }
+        // Eight functions and eight slots that hold none, each called as six types: a function runs as its own alone.
+        EXPECT_EQ(std::pair(calls, refused), std::pair(96, 88));
+        EXPECT_TRUE(host.isSandboxIntact());
+    }
+}
+
 TEST_F(Running, RecursionGoesAsDeepAsTheProgramStackHoldsInEveryRunner) {
     host.installPrograms();
     std::istringstream expected(BuiltFile("recursion.txt"));

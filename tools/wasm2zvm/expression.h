@@ -9,7 +9,7 @@
 
 /// An instruction whose operand may still be a name.
 struct Op {
-    enum class Operand : uint8_t { Number, Slot, Label, Function, Helper };
+    enum class Operand : uint8_t { Number, Slot, Label, Function, Helper, TypeKey };
 
     vmOpcode_t op;
     int32_t value = 0;
