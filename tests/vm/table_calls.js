@@ -1,4 +1,4 @@
-// node table_calls.js MODULE.wasm RESULTS.txt: writes "slot type argument result" for calls through the function table
+// node table_calls.js MODULE.wasm RESULTS.txt: writes "call slot argument 0 result" for calls through the function table
 // of fixtures/programs/table_calls.cpp, with "trap" for the result of a call that WebAssembly refuses.
 const fs = require("fs");
 
@@ -22,7 +22,7 @@ for (const slot of slots) {
             if (!(error instanceof WebAssembly.RuntimeError)) throw error;
             result = "trap";
         }
-        lines += `${slot} ${type} ${ARGUMENT} ${result}\n`;
+        lines += `${type} ${slot} ${ARGUMENT} 0 ${result}\n`;
     }
 }
 fs.writeFileSync(results, lines);
