@@ -54,8 +54,8 @@ protected:
         std::istringstream expected(BuiltFile(name + ".txt"));
         std::pair<int, int> counts;
         EntryCall call{};
-        for (std::string result; expected >> call.number >> call.arguments[0] >> call.arguments[1] >>
-                                 call.arguments[2] >> result;) {
+        for (std::string result;
+             expected >> call.number >> call.arguments[0] >> call.arguments[1] >> call.arguments[2] >> result;) {
             SCOPED_TRACE(testing::Message() << runner << ": " << call.number << " " << call.arguments[0] << " "
                                             << call.arguments[1] << " " << call.arguments[2]);
             const std::array<int32_t, 3>& arguments = call.arguments;
