@@ -2,6 +2,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "base/function.h"
 #include "base/scope_guard.h"
 #include "core/engine_state.h"
 #include "core/error.h"
@@ -36,8 +37,45 @@ uint64_t WideQuotient(int32_t operation, int64_t dividend, int64_t divisor) {
     }
 }
 
+struct EntryCall {
+    int32_t number;
+    std::array<int32_t, 3> arguments;
+};
+
 class Running : public ModuleTest {
 protected:
+    /// Makes the entry calls that Node.js made of the module `name`, in lines of "call a b c result" in `name`.txt,
+    /// where the result is "trap" for a call that WebAssembly refuses and must be the drop error that `refusal` gives.
+    /// Returns how many calls there were, and how many refused.
+    std::pair<int, int> expectOutcomes(Runner runner, const std::string& name,
+                                       FunctionRef<std::string(const EntryCall&)> refusal) {
+        vmInstance_t* vm = host.load(runner, BuiltFile(name + "/vm/zxgame.zvm"));
+        if (!vm) throw std::runtime_error(TakeOutput());
+        std::istringstream expected(BuiltFile(name + ".txt"));
+        std::pair<int, int> counts;
+        EntryCall call{};
+        for (std::string result;
+             expected >> call.number >> call.arguments[0] >> call.arguments[1] >> call.arguments[2] >> result;) {
+            SCOPED_TRACE(testing::Message() << runner << ": " << call.number << " " << call.arguments[0] << " "
+                                            << call.arguments[1] << " " << call.arguments[2]);
+            const std::array<int32_t, 3>& arguments = call.arguments;
+            int64_t value = 0;
+            const auto error =
+                ErrorFrom([&] { value = VM_Call(vm, call.number, arguments[0], arguments[1], arguments[2]); });
+            ++counts.first;
+            if (result == "trap") {
+                ++counts.second;
+                EXPECT_EQ(error, DropError(refusal(call)));
+            } else {
+                EXPECT_EQ(error, std::nullopt);
+                EXPECT_EQ(value, std::stoi(result));
+            }
+            EXPECT_EQ(vm->callDepth, 0);
+        }
+        EXPECT_TRUE(host.isSandboxIntact());
+        return counts;
+    }
+
     int64_t evaluate(Runner runner, const std::string& expression) {
         return VM_Call(load(runner, "PROC 32 " + expression + " RET END"), 0);
     }
@@ -219,6 +257,32 @@ TEST_F(Running, AnErrorInASystemCallComesOutThroughNestedCalls) {
         if (runner != Runner::Native) {
             EXPECT_EQ(ErrorFrom([&] { VM_Call(vm, Program::NullCall); }).value().kind, ERR_DROP);
         }
+    }
+}
+
+TEST_F(Running, ACallThroughTheTableRunsOnlyAFunctionOfTheTypeThatItNames) {
+    for (const Runner runner : BYTECODE_RUNNERS) {
+        const auto [calls, refused] = expectOutcomes(runner, "table_calls", [&](const EntryCall&) {
+            return runner == Runner::Interpreted ? "VM program counter out of range in OP_CALL"
+                                                 : "program tried to execute code outside VM";
+        });
+        // Eight functions and eight slots that hold none, each called as six types: a function runs as its own alone.
+        EXPECT_EQ(std::pair(calls, refused), std::pair(96, 88)) << runner;
+    }
+}
+
+TEST_F(Running, WhatClangWouldNotWriteFailsWhereWebAssemblyDoes) {
+    for (const Runner runner : BYTECODE_RUNNERS) {
+        const auto [calls, refused] = expectOutcomes(runner, "hand_made", [&](const EntryCall& call) {
+            if (call.number == 6) {
+                return runner == Runner::Interpreted ? "VM program counter out of range in OP_CALL"
+                                                     : "program tried to execute code outside VM";
+            }
+            return call.arguments[1] == -1 ? "program tried to divide the smallest integer by -1"
+                                           : "program tried to divide by zero";
+        });
+        // Three failing divisions, and nine slots of the twelve tried that hold no function.
+        EXPECT_EQ(std::pair(calls, refused), std::pair(39, 12)) << runner;
     }
 }
 

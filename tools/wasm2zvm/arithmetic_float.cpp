@@ -17,9 +17,11 @@ constexpr float FIRST_WHOLE = 0x1p23f;
 Expression Magnitude(const Expression& x) { return x & ~SIGN_BIT; }
 Expression WithSignOf(const Expression& x, const Expression& sign) { return Magnitude(x) | (sign & SIGN_BIT); }
 
-/// `x` unless it may have a fraction; then `whole`, with the sign of `x` even when it is zero.
+/// `x` unless it may have a fraction; then `whole`, with the sign of `x` even when it is zero. Adding -0 to `x` changes
+/// no number, and makes a signalling NaN quiet, as WebAssembly's rounding does.
 Expression Rounded(Procedure& procedure, const Expression& x, const Expression& whole) {
-    return procedure.select({OP_LTF, Magnitude(x), FloatConstant(FIRST_WHOLE)}, WithSignOf(whole, x), x);
+    return procedure.select({OP_LTF, Magnitude(x), FloatConstant(FIRST_WHOLE)}, WithSignOf(whole, x),
+                            Binary(OP_ADDF, x, FloatConstant(-0.0f)));
 }
 
 Expression Round(Procedure& procedure, Wasm op, const Expression& x) {

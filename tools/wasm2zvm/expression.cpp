@@ -25,6 +25,14 @@ std::optional<uint32_t> Folded(vmOpcode_t op, uint32_t a, uint32_t b) {
 
 bool IsShift(vmOpcode_t op) { return op == OP_LSH || op == OP_RSHI || op == OP_RSHU; }
 
+/// Only a constant divisor other than 0, and other than -1 for a signed division, spares a division its failures.
+bool MayFail(vmOpcode_t op, const Expression& divisor) {
+    const bool isSigned = op == OP_DIVI || op == OP_MODI;
+    if (!isSigned && op != OP_DIVU && op != OP_MODU) return false;
+    const std::optional<int32_t> constant = divisor.constant();
+    return !constant || *constant == 0 || (isSigned && *constant == -1);
+}
+
 /// Where `code` ends in a shift by a constant, that constant's instruction.
 Op* ConstantShift(std::vector<Op>& code, vmOpcode_t op) {
     const std::size_t size = code.size();
@@ -68,6 +76,7 @@ Expression Binary(vmOpcode_t op, Expression left, const Expression& right) {
     left.code.push_back({op});
     left.depth = std::max(left.depth, right.depth + 1);
     left.readsMemory |= right.readsMemory;
+    left.mayFail |= right.mayFail || MayFail(op, right);
     return left;
 }
 

@@ -9,7 +9,7 @@
 
 /// An instruction whose operand may still be a name.
 struct Op {
-    enum class Operand : uint8_t { Number, Slot, Label, Function, Helper };
+    enum class Operand : uint8_t { Number, Slot, Label, Function, Helper, TypeKey };
 
     vmOpcode_t op;
     int32_t value = 0;
@@ -19,7 +19,7 @@ struct Op {
 /// A word of the frame: a parameter, a local or a temporary.
 enum class Slot : int32_t {};
 
-/// Code without side effects that pushes one word.
+/// Code without side effects, but for failing, that pushes one word.
 struct Expression {
     Expression(int32_t constant) : code{{OP_CONST, constant}} {}
     Expression(Slot slot) : code{{OP_LOCAL, static_cast<int32_t>(slot), Op::Operand::Slot}, {OP_LOAD4}} {}
@@ -31,6 +31,7 @@ struct Expression {
     std::vector<Op> code;
     int depth = 1;  // The most cells that it needs.
     bool readsMemory = false;
+    bool mayFail = false;  // A division that is a drop error for some operands.
 };
 
 Expression FloatConstant(float value);

@@ -1,5 +1,7 @@
 #include "wasm2zvm/function.h"
 
+#include <bit>
+
 #include "wasm2zvm/arithmetic.h"
 
 namespace {
@@ -224,14 +226,24 @@ private:
         call(callee, std::span(arguments).subspan(1), function.signature.result);
     }
 
+    /// Fails for a slot past the table, an empty one, and a function of another type than the call names.
     void callByTable(const WasmSignature& signature) {
-        const Callee callee{Unary(OP_LOAD4, (stack_.popWord() << 2) + ReservedData::CallTableAddress(module_))};
-        call(callee, popArguments(signature), signature.result);
+        const Expression slot = procedure_.shared(stack_.popWord());
+        const std::vector<Expression> arguments = popArguments(signature);
+        const std::optional<int32_t> type = TableTypeNumber(module_, signature);
+        if (!type) return trap();
+        const Label inside = procedure_.newLabel();
+        procedure_.jumpIf({OP_LTU, slot, static_cast<int32_t>(module_.table.size())}, inside);
+        procedure_.fail();
+        procedure_.place(inside);
+        Expression key = *type;
+        key.code[0].operand = Op::Operand::TypeKey;
+        const Expression entry = Unary(OP_LOAD4, (slot << 2) + ReservedData::CallTableAddress(module_));
+        call({*type == 0 ? entry : entry ^ key}, arguments, signature.result);
     }
 
     void trap() {
-        // The verifier refuses the address as a plain constant.
-        procedure_.call({~Expression(~TRAP_ADDRESS)}, {});
+        procedure_.fail();
         reachable_ = false;
     }
 
@@ -331,6 +343,19 @@ private:
 };
 
 }  // namespace
+
+int32_t TypeKey(int32_t typeNumber, std::size_t instructionCount) {
+    const int shift = std::bit_width(instructionCount);
+    if (shift > 31 || (int64_t{typeNumber} << shift) > INT32_MAX)
+        throw Refusal("the call table holds functions of too many types");
+    return typeNumber << shift;
+}
+
+std::optional<int32_t> TableTypeNumber(const WasmModule& module, const WasmSignature& type) {
+    const auto found = std::ranges::find(module.tableTypes, type);
+    if (found == module.tableTypes.end()) return std::nullopt;
+    return static_cast<int32_t>(found - module.tableTypes.begin());
+}
 
 Procedure TranslateFunction(const WasmModule& module, const WasmFunction& function) {
     try {

@@ -16,4 +16,14 @@ struct ReservedData {
     static int32_t CallTableAddress(const WasmModule& module) { return GlobalAddress(std::ssize(module.globals)); }
 };
 
+/// A slot of the call table holds its function's instruction number XOR the key of the function's type, and an indirect
+/// call XORs back the key of the type that it names. Keys are multiples of the first power of two above every
+/// instruction number, and lie below the sign bit: a function of another type, like an empty slot, comes out as a
+/// number past the code, which every runner refuses, and never as a system call. This is the key of the type that has
+/// this number in `WasmModule::tableTypes`.
+int32_t TypeKey(int32_t typeNumber, std::size_t instructionCount);
+
+/// The number of `type` in `WasmModule::tableTypes`; none when no function in the table has it.
+std::optional<int32_t> TableTypeNumber(const WasmModule& module, const WasmSignature& type);
+
 Procedure TranslateFunction(const WasmModule& module, const WasmFunction& function);

@@ -51,7 +51,14 @@ std::vector<uint8_t> InitialData(const WasmModule& module, const Program& progra
     std::vector<uint8_t> data(ReservedData::GLOBALS);
     ByteWriter writer(data);
     for (const int32_t value : module.globals) writer.i32(value);
-    for (const auto& function : module.table) writer.i32(function ? program.addresses.at(*function) : TRAP_ADDRESS);
+    for (const std::optional<uint32_t> function : module.table) {
+        if (!function) {
+            writer.i32(TRAP_ADDRESS);
+            continue;
+        }
+        const int32_t type = TableTypeNumber(module, module.functions[*function].signature).value();
+        writer.i32(program.addresses.at(*function) ^ TypeKey(type, program.code.size()));
+    }
     if (std::ssize(data) > module.firstDataAddress) throw Refusal("the call table needs a higher --global-base");
     if (module.memory.size() > data.size()) writer.bytes(Bytes(module.memory).subspan(data.size()));
     return data;
@@ -64,6 +71,7 @@ ImageContents Link(const WasmModule& module, const Program& program) {
         int32_t operand = op.value;
         if (op.operand == Op::Operand::Function) operand = program.addresses.at(op.value);
         if (op.operand == Op::Operand::Helper) operand = program.helperAddresses.at(op.value);
+        if (op.operand == Op::Operand::TypeKey) operand = TypeKey(op.value, program.code.size());
         image.code.push_back({op.op, operand});
     }
     return image;

@@ -142,6 +142,11 @@ void Procedure::leave(const Expression& result) {
     code_.push_back({OP_LEAVE});
 }
 
+void Procedure::fail() {
+    // The verifier refuses the address as a plain constant.
+    call({~Expression(~TRAP_ADDRESS)}, {});
+}
+
 Expression Procedure::evaluated(const Expression& value) {
     const Slot slot = newTemporary();
     assign(slot, value);

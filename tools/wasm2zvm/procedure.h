@@ -53,6 +53,9 @@ public:
 
     void leave(const Expression& result);
 
+    /// Calls no instruction, which every runner refuses with a drop error.
+    void fail();
+
     /// Each computes its value here and now, into a temporary.
     Expression evaluated(const Expression& value);
     Expression select(const Condition& condition, const Expression& ifTrue, const Expression& ifFalse);

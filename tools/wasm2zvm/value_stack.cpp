@@ -9,8 +9,10 @@ constexpr int MAX_WAITING_DEPTH = 16;
 
 }  // namespace
 
+/// A value that may fail is computed where WebAssembly computes it, so that it fails in order, and also when it is then
+/// dropped or not selected.
 void ValueStack::push(Value value) {
-    evaluateIf(value, [](const Expression& part) { return part.depth > MAX_WAITING_DEPTH; });
+    evaluateIf(value, [](const Expression& part) { return part.depth > MAX_WAITING_DEPTH || part.mayFail; });
     values_.push_back(std::move(value));
 }
 

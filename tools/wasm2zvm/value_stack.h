@@ -1,5 +1,5 @@
 // WebAssembly's value stack at translation time. Its values are not computed until a statement uses them, so whatever
-// changes their inputs must have them computed first.
+// changes their inputs must have them computed first. Those that may fail are computed at once.
 #pragma once
 
 #include <variant>

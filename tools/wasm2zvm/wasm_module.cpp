@@ -7,6 +7,7 @@ constexpr int64_t PAGE_SIZE = 0x10000;
 constexpr int64_t MAX_MEMORY_SIZE = 1 << 29;
 constexpr uint32_t MAX_LIST_LENGTH = 1 << 20;
 constexpr uint8_t FUNCTION_KIND = 0;
+constexpr uint8_t FUNCTION_REFERENCE = 0x70;
 constexpr uint8_t FUNCTION_NAMES = 1;
 
 enum class Section : uint8_t {
@@ -91,6 +92,15 @@ void ReadImport(WasmReader& reader, WasmModule& module) {
     module.functions.push_back({.name = name, .signature = module.signatures.at(reader.index()), .isSyscall = true});
 }
 
+void ReadTable(WasmReader& reader, WasmModule& module) {
+    if (reader.u8() != FUNCTION_REFERENCE) throw Refusal("a table holds other than functions");
+    const bool hasMaximum = reader.u8() & 1;
+    const uint32_t size = reader.count();
+    if (hasMaximum) reader.index();
+    if (!module.table.empty()) throw Refusal("a module has several tables");
+    module.table.resize(size);
+}
+
 void ReadMemory(WasmReader& reader, WasmModule& module) {
     const bool hasMaximum = reader.u8() & 1;
     module.memorySize = reader.index() * PAGE_SIZE;
@@ -107,10 +117,21 @@ void ReadExport(WasmReader& reader, WasmModule& module) {
 
 void ReadElements(WasmReader& reader, WasmModule& module) {
     if (reader.index() != 0) throw Refusal("a table segment is not active");
-    const uint32_t first = reader.constantExpression();
-    if (first < module.table.size() || first > MAX_LIST_LENGTH) throw Refusal("a table segment is out of place");
-    module.table.resize(first);
-    reader.forEach([&] { module.table.emplace_back(reader.index()); });
+    auto slot = static_cast<uint32_t>(reader.constantExpression());
+    reader.forEach([&] {
+        const uint32_t function = reader.index();
+        if (slot >= module.table.size()) throw Refusal("a table segment lies outside the table");
+        if (function >= module.functions.size()) throw Refusal("a table segment names no function");
+        module.table[slot++] = function;
+    });
+}
+
+void ListTableTypes(WasmModule& module) {
+    for (const std::optional<uint32_t> function : module.table) {
+        if (!function) continue;
+        const WasmSignature& type = module.functions[*function].signature;
+        if (std::ranges::find(module.tableTypes, type) == module.tableTypes.end()) module.tableTypes.push_back(type);
+    }
 }
 
 void ReadData(WasmReader& reader, WasmModule& module) {
@@ -153,7 +174,7 @@ void ReadSection(Section section, WasmReader reader, WasmModule& module) {
                 module.functions.push_back({.name = "function" + std::to_string(module.functions.size()),
                                             .signature = module.signatures.at(reader.index())});
             });
-        case Section::Table: return;
+        case Section::Table: return forEach(ReadTable);
         case Section::Memory: return forEach(ReadMemory);
         case Section::Global:
             return reader.forEach([&] {
@@ -221,6 +242,7 @@ WasmModule ReadWasmModule(Bytes file) {
         reader.requireWhole();
         ReadSection(section, WasmReader(contents), module);
     }
+    ListTableTypes(module);
     return module;
 }
 

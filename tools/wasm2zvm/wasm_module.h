@@ -19,6 +19,9 @@ enum class WasmType : uint8_t { None = 0x40, F64 = 0x7C, F32, I64, I32 };
 struct WasmSignature {
     std::vector<WasmType> parameters;
     WasmType result = WasmType::None;
+
+    /// Types are the same when they read the same, whatever their numbers.
+    bool operator==(const WasmSignature&) const = default;
 };
 
 struct WasmInstruction {
@@ -43,7 +46,8 @@ struct WasmModule {
     std::vector<WasmSignature> signatures;
     std::vector<WasmFunction> functions;
     std::vector<int32_t> globals;                // Initial values.
-    std::vector<std::optional<uint32_t>> table;  // What indirect calls index: function numbers.
+    std::vector<std::optional<uint32_t>> table;  // What indirect calls index: function numbers, as many as declared.
+    std::vector<WasmSignature> tableTypes;       // Of the functions in the table, each once.
     std::optional<uint32_t> entry;               // The function exported as "vmMain".
 
     int64_t memorySize = 0;
