@@ -5,6 +5,7 @@
 #include "core/history.h"
 #include "core/hunk.h"
 #include "core/journal.h"
+#include "base/scope_guard.h"
 #include "filesystem/installation_test.h"
 #include "filesystem/listing.h"
 #include "filesystem/manage.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::IsEmpty;
 using namespace std::string_literals;
 
@@ -373,6 +375,65 @@ TEST_F(Canaries, AreNotChangedThroughTraversalOrTrimmedNames) {
     }
     EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: refusing to create relative path \"" + disk.path("home") +
                                         "\\main\\..\\secret.txt\"\n"));
+}
+
+TEST_F(Canaries, AreNotChangedFromAHomeSpelledWithDotsOrColonsThatTakesEveryWriteBelowIt) {
+    // Each spelling leads to "home", as the user may write it; "gone" is not there yet, and "a::b" only where the
+    // system allows such a name. Windows takes ".." by the letter, and so never needs either folder.
+    std::filesystem::create_directory(disk.path("x"));
+    std::error_code colonsRefused;
+    std::filesystem::create_directory(disk.path("a::b"), colonsRefused);
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
+    std::filesystem::current_path(disk.path("x"));
+    const std::string HOMES[] = {disk.path("home"),         disk.path("x/../home"), disk.path("gone/../home"),
+                                 disk.path("a::b/../home"), "../home",              "..\\x\\..\\home\\"};
+    for (const std::string& home : HOMES) {
+        SCOPED_TRACE(home);
+        Cvar_ForceSet("fs_homepath", home);
+        coldStart();
+        FS_WriteFile("screenshots/shot.tga", AsBytes("shot"));
+        FS_Rename("screenshots/shot.tga", "shot.tga");
+        FS_WriteFile("vxconfig.cfg", AsBytes("seta motto kept\n"));
+        {
+            const ScopedFile log(FSH_FOpenFile("zxconsole.log", FSOM_APPEND_FLUSH));
+            const ScopedFile database(FS_SV_FOpenFileWrite("main/db.dat"));
+            if (!log || !database) {
+                ADD_FAILURE() << "The log or the database could not be made.";
+                continue;
+            }
+            FS_WriteFormatted(log.handle(), "logged");
+            FS_WriteFormatted(database.handle(), "kept");
+        }
+        EXPECT_EQ(disk.read("home/main/shot.tga"), "shot");
+        EXPECT_EQ(disk.read("home/main/vxconfig.cfg"), "seta motto kept\n");
+        EXPECT_EQ(disk.read("home/main/zxconsole.log"), "logged");
+        EXPECT_EQ(disk.read("home/main/db.dat"), "kept");
+        for (const char* name : {"shot.tga", "vxconfig.cfg", "zxconsole.log", "db.dat"}) FS_HomeRemove(name);
+        std::filesystem::remove(disk.path("home/main/screenshots"));
+        EXPECT_THAT(TakeOutput(), Not(HasSubstr("refusing")));
+        before = snapshot();
+
+        for (const Change& change : CHANGES) {
+            for (const std::string& name : TRAVERSALS) change.attempt(name);
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: refusing to create relative path \"" + home + "\\main\\..\\secret.txt\"\n"));
+
+        // Names that would be a drive or the top of the disk on their own are still below the game here.
+        for (const char* name : {"/top.txt", "\\top.txt", "C:/drive.txt", "C:drive.txt", "//server/share/x.txt"}) {
+            FS_WriteFile(name, AsBytes("x"));
+            const ScopedFile file(FS_SV_FOpenFileWrite("main/"s + name));
+            if (file) FS_WriteFormatted(file.handle(), "x");
+        }
+        for (const auto& file : snapshot()) {
+            if (before.contains(file.first)) continue;
+            EXPECT_TRUE(file.first.starts_with("home/main/")) << file.first;
+            std::filesystem::remove_all(disk.path(file.first));
+        }
+        TakeOutput();
+    }
+    before = snapshot();
 }
 
 TEST_F(Canaries, AreNotChangedUnderForbiddenNames) {
