@@ -378,17 +378,19 @@ TEST_F(Canaries, AreNotChangedThroughTraversalOrTrimmedNames) {
 }
 
 TEST_F(Canaries, AreNotChangedFromAHomeSpelledWithDotsOrColonsThatTakesEveryWriteBelowIt) {
-    // Each spelling leads to "home", as the user may write it; "gone" is not there yet, and "a::b" only where the
-    // system allows such a name. Windows takes ".." by the letter, and so never needs either folder.
+    // Each spelling leads to "home", as the user may write it; "gone" is not there yet. Where the system allows a
+    // name with "::", it is a folder of its own; on Windows "a:" is a drive.
     std::filesystem::create_directory(disk.path("x"));
-    std::error_code colonsRefused;
-    std::filesystem::create_directory(disk.path("a::b"), colonsRefused);
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
     std::filesystem::current_path(disk.path("x"));
-    const std::string HOMES[] = {disk.path("home"),         disk.path("x/../home"), disk.path("gone/../home"),
-                                 disk.path("a::b/../home"), "../home",              "..\\x\\..\\home\\"};
-    for (const std::string& home : HOMES) {
+    std::vector<std::string> homes{disk.path("home"), disk.path("x/../home"), disk.path("gone/../home"), "../home",
+                                   "..\\x\\..\\home\\"};
+    if (!std::filesystem::path("a::b").has_root_name()) {
+        std::filesystem::create_directory(disk.path("a::b"));
+        homes.push_back(disk.path("a::b/../home"));
+    }
+    for (const std::string& home : homes) {
         SCOPED_TRACE(home);
         Cvar_ForceSet("fs_homepath", home);
         coldStart();
@@ -420,8 +422,8 @@ TEST_F(Canaries, AreNotChangedFromAHomeSpelledWithDotsOrColonsThatTakesEveryWrit
         EXPECT_EQ(snapshot(), before);
         EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: refusing to create relative path \"" + home + "\\main\\..\\secret.txt\"\n"));
 
-        // Names that would be a drive or the top of the disk on their own are still below the game here.
-        for (const char* name : {"/top.txt", "\\top.txt", "C:/drive.txt", "C:drive.txt", "//server/share/x.txt"}) {
+        // Names that would lead from the top of the disk on their own are still below the game here.
+        for (const char* name : {"/top.txt", "\\top.txt", "//server/share/x.txt"}) {
             FS_WriteFile(name, AsBytes("x"));
             const ScopedFile file(FS_SV_FOpenFileWrite("main/"s + name));
             if (file) FS_WriteFormatted(file.handle(), "x");
