@@ -2,10 +2,10 @@
 #include <functional>
 #include <map>
 
+#include "base/scope_guard.h"
 #include "core/history.h"
 #include "core/hunk.h"
 #include "core/journal.h"
-#include "base/scope_guard.h"
 #include "filesystem/installation_test.h"
 #include "filesystem/listing.h"
 #include "filesystem/manage.h"
@@ -16,8 +16,8 @@
 namespace {
 
 using testing::HasSubstr;
-using testing::Not;
 using testing::IsEmpty;
+using testing::Not;
 using namespace std::string_literals;
 
 class Files : public InstallationTest {
@@ -420,7 +420,8 @@ TEST_F(Canaries, AreNotChangedFromAHomeSpelledWithDotsOrColonsThatTakesEveryWrit
             for (const std::string& name : TRAVERSALS) change.attempt(name);
         }
         EXPECT_EQ(snapshot(), before);
-        EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: refusing to create relative path \"" + home + "\\main\\..\\secret.txt\"\n"));
+        EXPECT_THAT(TakeOutput(),
+                    HasSubstr("WARNING: refusing to create relative path \"" + home + "\\main\\..\\secret.txt\"\n"));
 
         // Names that would lead from the top of the disk on their own are still below the game here.
         for (const char* name : {"/top.txt", "\\top.txt", "//server/share/x.txt"}) {

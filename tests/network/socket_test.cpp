@@ -200,7 +200,8 @@ TEST_F(SocketTest, AnIpv4HostInIpv6FormIsReachedThroughTheIpv4Socket) {
     NET_Startup();
     const Peer ipv4;
     TakeOutput();
-    NET_SendFrom(NETSIDE_CLIENT, AsBytes("out"), Address("[::ffff:127.0.0.1]:" + std::to_string(ipv4.address().portNumber())));
+    NET_SendFrom(NETSIDE_CLIENT, AsBytes("out"),
+                 Address("[::ffff:127.0.0.1]:" + std::to_string(ipv4.address().portNumber())));
     EXPECT_EQ(ipv4.receive(), "out");
     EXPECT_EQ(TakeOutput(), "");
 }
@@ -228,9 +229,8 @@ TEST_F(SocketTest, ATakenPortIsPassedOverAndRestartsFollowTheVariables) {
     Cvar_ForceSet("net_enabled", "1");
     Cvar_ForceSet("net_port", taken);
     NET_Startup();
-    EXPECT_THAT(TakeOutput(),
-                HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: " +
-                                    SocketErrorName("EADDRINUSE", "WSAEADDRINUSE") + "\n"));
+    EXPECT_THAT(TakeOutput(), HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: " +
+                                        SocketErrorName("EADDRINUSE", "WSAEADDRINUSE") + "\n"));
     EXPECT_GT(Cvar_IntByName("net_port"), std::stoi(taken));
     EXPECT_EQ(Cvar_IntByName("net_port"), NET_SocketOf(AddressFamily::Ipv4).localAddress().port);
     EXPECT_FALSE(NET_SocketOf(AddressFamily::Ipv6));

@@ -123,7 +123,8 @@ TEST_F(SocksTest, ASilentOrMissingProxyEndsTheSetUp) {
 
     listener = {};
     NET_OpenSocks(1);
-    EXPECT_THAT(TakeOutput(), HasSubstr("NET_OpenSocks: connect: " + SocketErrorName("ECONNREFUSED", "WSAECONNREFUSED") + "\n"));
+    EXPECT_THAT(TakeOutput(),
+                HasSubstr("NET_OpenSocks: connect: " + SocketErrorName("ECONNREFUSED", "WSAECONNREFUSED") + "\n"));
 
     const std::pair<std::string, std::string> names[] = {
         {"no..such", "gethostbyname: " + SocketErrorName("EAI_NONAME", "WSAHOST_NOT_FOUND") + "\n"},

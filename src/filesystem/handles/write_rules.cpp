@@ -28,8 +28,8 @@ RefusedExtension ForbiddenExtension(std::string_view osPath, Archives archives) 
 /// whole.
 std::string_view BelowHome(std::string_view osPath) {
     const std::string_view home = FS_HomeOrBasePath();
-    const bool isBelowHome =
-        !home.empty() && osPath.size() > home.size() && osPath.starts_with(home) && IsPathSeparator(osPath[home.size()]);
+    const bool isBelowHome = !home.empty() && osPath.size() > home.size() && osPath.starts_with(home) &&
+                             IsPathSeparator(osPath[home.size()]);
     return isBelowHome ? osPath.substr(home.size()) : osPath;
 }
 
