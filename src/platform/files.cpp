@@ -44,27 +44,51 @@ std::optional<PathEnd> SplitLastName(std::string_view path) {
     return PathEnd{path.substr(0, parentIsRoot ? separator + 1 : separator), path.substr(separator + 1)};
 }
 
-/// A directory that is there, or the nearest one above a path that is not, with the names that lead down to the
-/// path from it: where the path's directory would be made.
+/// Where a path's directory is, or would be once made: the deepest directory that is there on the way to it, and the
+/// names that lead down from that one.
 struct Place {
     DirectoryIdentity directory;
-    std::vector<std::string_view> below;  // The last name first.
+    std::vector<std::string_view> below;  // The first name first.
 };
 
+ExaminedPath Examine(std::string_view path) { return Sys_ExaminePath(path.empty() ? "." : path); }
+
 std::optional<Place> PlaceOf(std::string_view path) {
-    Place place;
-    while (true) {
-        const ExaminedPath examined = Sys_ExaminePath(path.empty() ? "." : path);
-        if (examined.kind == ExaminedPath::Kind::Directory) {
-            place.directory = examined.identity;
-            return place;
-        }
+    std::vector<std::string_view> missing;  // The last name first, until the directory that is there is found.
+    ExaminedPath examined = Examine(path);
+    while (examined.kind != ExaminedPath::Kind::Directory) {
         const std::optional<PathEnd> end =
             examined.kind == ExaminedPath::Kind::Missing ? SplitLastName(path) : std::nullopt;
         if (!end) return std::nullopt;
-        if (end->name != ".") place.below.push_back(end->name);
+        missing.push_back(end->name);
         path = end->parent;
+        examined = Examine(path);
     }
+
+    // Making the missing directories one by one is what gives their ".." a meaning: each leads back out of the
+    // directory just made, and a later name may then be one that is there.
+    Place place{examined.identity, {}};
+    std::string reached(path.empty() ? "." : path);
+    std::ranges::reverse(missing);
+    for (const std::string_view name : missing) {
+        if (name == ".") continue;
+        if (name == ".." && !place.below.empty()) {
+            place.below.pop_back();
+            continue;
+        }
+        if (place.below.empty()) {
+            const std::string next = reached + '/' + std::string(name);
+            examined = Examine(next);
+            if (examined.kind == ExaminedPath::Kind::Directory) {
+                place.directory = examined.identity;
+                reached = next;
+                continue;
+            }
+            if (examined.kind == ExaminedPath::Kind::Other) return std::nullopt;
+        }
+        place.below.push_back(name);
+    }
+    return place;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ bool Sys_ClearReadOnly(std::string_view path);
 
 /// Whether both paths lead to one directory, however differently they spell it: with "." or "..", another case where
 /// the system ignores it, another slash, a trailing one, or through a link. Names never decide it for a directory
-/// that is there; for one that is not there yet it is where the directory would be made that counts: the nearest
-/// existing directory above it, and the names below that as the system compares them.
+/// that is there; for one that is not there yet it is where making it would put it that counts: the deepest existing
+/// directory on the way, and the names below that as the system compares them, where a ".." after a directory not
+/// made yet leads back out of it.
 bool Sys_SameDirectory(std::string_view a, std::string_view b);
 
 /// Makes one directory; true also when it exists.

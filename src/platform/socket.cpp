@@ -52,11 +52,21 @@ NativeAddress ToNative(const SocketAddress& address) {
     return result;
 }
 
+/// "::ffff:a.b.c.d", an IPv4 host written as an IPv6 one.
+constexpr std::array<uint8_t, 12> IPV4_MAPPED_PREFIX{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+
+/// An IPv4 host in IPv6 form is the IPv4 host, since the IPv6 socket carries IPv6 alone: so it is sent to, compared
+/// and printed as the same host in every form.
 SocketAddress FromNative(const sockaddr& address) {
     if (address.sa_family == AF_INET6) {
         const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
-        return {AddressFamily::Ipv6, std::bit_cast<HostBytes>(ipv6.sin6_addr), ntohs(ipv6.sin6_port),
-                static_cast<uint32_t>(ipv6.sin6_scope_id)};
+        const auto host = std::bit_cast<HostBytes>(ipv6.sin6_addr);
+        if (std::ranges::equal(std::span(host).first(IPV4_MAPPED_PREFIX.size()), IPV4_MAPPED_PREFIX)) {
+            SocketAddress result{.family = AddressFamily::Ipv4, .port = ntohs(ipv6.sin6_port)};
+            std::ranges::copy(std::span(host).last(4), result.host.begin());
+            return result;
+        }
+        return {AddressFamily::Ipv6, host, ntohs(ipv6.sin6_port), static_cast<uint32_t>(ipv6.sin6_scope_id)};
     }
     if (address.sa_family != AF_INET) return {};
     const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
@@ -180,6 +190,10 @@ SocketError Sys_LastSocketError() {
 std::string_view NET_SocketErrorName() {
     const auto* known = std::ranges::find(native::ERRORS, lastError, &native::KnownError::code);
     return known == std::end(native::ERRORS) ? "NO ERROR" : known->name;
+}
+
+std::string_view Sys_MessageTooLongName() {
+    return std::ranges::find(native::ERRORS, native::MESSAGE_TOO_LONG, &native::KnownError::code)->name;
 }
 
 bool Sys_WaitForSockets(std::span<SocketWatch> watches, int microseconds) {

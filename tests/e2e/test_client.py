@@ -9,7 +9,7 @@ import zipfile
 import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state, join_game, screenshot_band
-from harness.engine import wait_until, whole_line
+from harness.engine import free_port, wait_until, whole_line
 from harness.sample import images_of, sample_with_modules
 from peer.channel import MARKER
 from peer.client import Client
@@ -122,6 +122,17 @@ def test_a_client_unheard_while_joining_is_let_go_and_joins_again(start_client, 
     assert join_game(client) == 1
     assert "timed out" not in server.output()
     client.quit()
+
+
+def test_a_server_whose_ipv4_address_is_written_in_ipv6_form_is_joined_through_ipv4(start_client, server):
+    # With IPv6 on, which carries IPv6 alone.
+    client = start_client(f"connect [::ffff:127.0.0.1]:{server.port}", net_enabled=3, net_ip6="::1",
+                          net_port6=free_port())
+    client.expect(f"resolved to 127.0.0.1:{server.port}\n")
+    await_state(client, IN_GAME)
+    assert re.search(r"(?m)^ 0 .* 127\.0\.0\.1 ", server.run("status"))
+    client.quit()
+    assert "Sys_SendPacket" not in client.output()
 
 
 def test_a_kicked_client_learns_why_and_can_come_back(start_client, server):

@@ -4,6 +4,8 @@ import re
 import shutil
 import zipfile
 
+import pytest
+
 from harness.engine import SAMPLE, whole_line
 
 
@@ -64,3 +66,32 @@ def test_a_home_that_differs_from_the_base_in_case_alone_keeps_the_settings(star
     assert engine.variable("motto") == "kept"
     assert "couldn't exec vxconfig.cfg" not in engine.output()
     engine.quit()
+
+
+@pytest.mark.parametrize("spelling", [
+    "{root}/missing/../base",  # A folder that is not there yet.
+    "{root}/there/../base",
+    "../base",  # From the working directory, "there".
+    pytest.param("{root}/a::b", marks=pytest.mark.posix),  # A name that only Windows refuses.
+])
+def test_a_home_spelled_with_dots_or_colons_keeps_the_settings_and_the_log_and_is_searched_once(
+        start, build, tmp_path, monkeypatch, spelling):
+    base = tmp_path / ("a::b" if "::" in spelling else "base")
+    shutil.copytree(SAMPLE, base)
+    (tmp_path / "there").mkdir()
+    monkeypatch.chdir(tmp_path / "there")
+    home = spelling.format(root=tmp_path)
+    home = build.path(home) if home.startswith("/") else home
+    for motto in ("kept", None):
+        # The home is the base in other words, so the base's spelling alone is searched.
+        engine = start(home=base, base=base, fs_homepath=home)
+        searched = engine.run("path")
+        assert re.findall(r"(?m)^.*\\pelvar$", searched) == [f"{build.path(base)}\\pelvar"]
+        if motto:
+            engine.run(f"seta motto {motto}")
+        else:
+            assert engine.variable("motto") == "kept"
+        engine.quit()
+        assert "refusing" not in engine.output()
+        assert 'seta motto "kept"' in (base / "pelvar/vxconfig.cfg").read_text()
+        assert "logfile opened on" in (base / "pelvar/zxconsole.log").read_text("latin-1")

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 
+#include "base/scope_guard.h"
 #include "core/history.h"
 #include "core/hunk.h"
 #include "core/journal.h"
@@ -16,6 +17,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using namespace std::string_literals;
 
 class Files : public InstallationTest {
@@ -373,6 +375,68 @@ TEST_F(Canaries, AreNotChangedThroughTraversalOrTrimmedNames) {
     }
     EXPECT_THAT(TakeOutput(), HasSubstr("WARNING: refusing to create relative path \"" + disk.path("home") +
                                         "\\main\\..\\secret.txt\"\n"));
+}
+
+TEST_F(Canaries, AreNotChangedFromAHomeSpelledWithDotsOrColonsThatTakesEveryWriteBelowIt) {
+    // Each spelling leads to "home", as the user may write it; "gone" is not there yet. Where the system allows a
+    // name with "::", it is a folder of its own; on Windows "a:" is a drive.
+    std::filesystem::create_directory(disk.path("x"));
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
+    std::filesystem::current_path(disk.path("x"));
+    std::vector<std::string> homes{disk.path("home"), disk.path("x/../home"), disk.path("gone/../home"), "../home",
+                                   "..\\x\\..\\home\\"};
+    if (!std::filesystem::path("a::b").has_root_name()) {
+        std::filesystem::create_directory(disk.path("a::b"));
+        homes.push_back(disk.path("a::b/../home"));
+    }
+    for (const std::string& home : homes) {
+        SCOPED_TRACE(home);
+        Cvar_ForceSet("fs_homepath", home);
+        coldStart();
+        FS_WriteFile("screenshots/shot.tga", AsBytes("shot"));
+        FS_Rename("screenshots/shot.tga", "shot.tga");
+        FS_WriteFile("vxconfig.cfg", AsBytes("seta motto kept\n"));
+        {
+            const ScopedFile log(FSH_FOpenFile("zxconsole.log", FSOM_APPEND_FLUSH));
+            const ScopedFile database(FS_SV_FOpenFileWrite("main/db.dat"));
+            if (!log || !database) {
+                ADD_FAILURE() << "The log or the database could not be made.";
+                continue;
+            }
+            FS_WriteFormatted(log.handle(), "logged");
+            FS_WriteFormatted(database.handle(), "kept");
+        }
+        EXPECT_EQ(disk.read("home/main/shot.tga"), "shot");
+        EXPECT_EQ(disk.read("home/main/vxconfig.cfg"), "seta motto kept\n");
+        EXPECT_EQ(disk.read("home/main/zxconsole.log"), "logged");
+        EXPECT_EQ(disk.read("home/main/db.dat"), "kept");
+        for (const char* name : {"shot.tga", "vxconfig.cfg", "zxconsole.log", "db.dat"}) FS_HomeRemove(name);
+        std::filesystem::remove(disk.path("home/main/screenshots"));
+        EXPECT_THAT(TakeOutput(), Not(HasSubstr("refusing")));
+        before = snapshot();
+
+        for (const Change& change : CHANGES) {
+            for (const std::string& name : TRAVERSALS) change.attempt(name);
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_THAT(TakeOutput(),
+                    HasSubstr("WARNING: refusing to create relative path \"" + home + "\\main\\..\\secret.txt\"\n"));
+
+        // Names that would lead from the top of the disk on their own are still below the game here.
+        for (const char* name : {"/top.txt", "\\top.txt", "//server/share/x.txt"}) {
+            FS_WriteFile(name, AsBytes("x"));
+            const ScopedFile file(FS_SV_FOpenFileWrite("main/"s + name));
+            if (file) FS_WriteFormatted(file.handle(), "x");
+        }
+        for (const auto& file : snapshot()) {
+            if (before.contains(file.first)) continue;
+            EXPECT_TRUE(file.first.starts_with("home/main/")) << file.first;
+            std::filesystem::remove_all(disk.path(file.first));
+        }
+        TakeOutput();
+    }
+    before = snapshot();
 }
 
 TEST_F(Canaries, AreNotChangedUnderForbiddenNames) {

@@ -147,14 +147,14 @@ TEST_F(Startup, SearchesAFolderOnceHoweverTheRootsSpellIt) {
     std::string otherSlashes = base;
     for (char& c : otherSlashes) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
     const std::string parent = disk.path();
-    for (const std::string& home :
-         {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//", otherSlashes}) {
+    for (const std::string& home : {base + "/", base + "\\", base + "/./", base + "/../base", parent + "//base//",
+                                    otherSlashes, parent + "/missing/../base", parent + "/gone/deeper/../../base"}) {
         EXPECT_EQ(started(home, ""), once) << home;
     }
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const ScopeGuard restore([&] { std::filesystem::current_path(workingDirectory); });
     std::filesystem::current_path(parent);
-    for (const char* home : {"base", "./base", "base/../base", ".\\base\\"}) {
+    for (const char* home : {"base", "./base", "base/../base", ".\\base\\", "lost/../base", "lost/deeper/../../base"}) {
         EXPECT_EQ(started(home, ""), once) << home;
     }
     // The steam path comes first, so its spelling is the one that stays.

@@ -32,6 +32,12 @@ TEST_F(AddressTest, TextsParseAndPrint) {
         {"[::1]:65535", ADDRESS_WITH_PORT, "::1", "[::1]:65535"},
         {"[::1]", ADDRESS_WITH_DEFAULT_PORT, "::1", "[::1]:27960"},
         {"2001:DB8:0:0:0:0:0:80", ADDRESS_WITH_DEFAULT_PORT, "2001:db8::80", "[2001:db8::80]:27960"},
+        {"[::ffff:127.0.0.1]:28000", ADDRESS_WITH_PORT, "127.0.0.1", "127.0.0.1:28000"},  // An IPv4 host.
+        {"::FFFF:10.0.0.1", ADDRESS_WITH_DEFAULT_PORT, "10.0.0.1", "10.0.0.1:27960"},
+        {"[::ffff:a00:1]", ADDRESS_WITH_DEFAULT_PORT, "10.0.0.1", "10.0.0.1:27960"},
+        {"[::ffff:0:10.0.0.1]", ADDRESS_WITH_DEFAULT_PORT, "::ffff:0:a00:1", "[::ffff:0:a00:1]:27960"},  // IPv6 hosts.
+        {"[::1:ffff:10.0.0.1]", ADDRESS_WITH_DEFAULT_PORT, "::1:ffff:a00:1", "[::1:ffff:a00:1]:27960"},
+        {"[64:ff9b::10.0.0.1]", ADDRESS_WITH_DEFAULT_PORT, "64:ff9b::a00:1", "[64:ff9b::a00:1]:27960"},
     };
     for (const Case& c : cases) {
         netAddr_t address;
@@ -95,6 +101,9 @@ TEST_F(AddressTest, PrefixesAndPortsCompare) {
         EXPECT_FALSE(NET_CompareBaseAdrMask(Address(a), Address(b), bits + 1)) << a;
         EXPECT_FALSE(NET_CompareBaseAdr(Address(a), Address(b))) << a;
     }
+    EXPECT_TRUE(NET_CompareAdrAndPort(Address("[::ffff:10.1.2.3]:5"), Address("10.1.2.3:5")));
+    EXPECT_TRUE(NET_CompareBaseAdrMask(Address("::ffff:10.1.2.3"), Address("10.1.2.200"), 24));
+    EXPECT_FALSE(NET_CompareBaseAdr(Address("::ffff:0:10.1.2.3"), Address("10.1.2.3")));
     EXPECT_TRUE(NET_CompareBaseAdr(Address("[::1]:1"), Address("[::1]:2")));
     EXPECT_FALSE(NET_CompareAdrAndPort(Address("[::1]:1"), Address("[::1]:2")));
     EXPECT_TRUE(NET_CompareAdrAndPort(Address("1.2.3.4:5"), Address("1.2.3.4:5")));
@@ -184,7 +193,17 @@ TEST_P(FamilyTest, OversizeDatagramsAndDeadPeersOnlyLosePackets) {
     EXPECT_EQ(TakeOutput(), line + line);
 
     Sys_SendPacket(ByteVector(70000), peer.address());
-    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: WSAEMSGSIZE\n");
+    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: " + SocketErrorName("EMSGSIZE", "WSAEMSGSIZE") + "\n");
+}
+
+TEST_F(SocketTest, AnIpv4HostInIpv6FormIsReachedThroughTheIpv4Socket) {
+    NET_Startup();
+    const Peer ipv4;
+    TakeOutput();
+    NET_SendFrom(NETSIDE_CLIENT, AsBytes("out"),
+                 Address("[::ffff:127.0.0.1]:" + std::to_string(ipv4.address().portNumber())));
+    EXPECT_EQ(ipv4.receive(), "out");
+    EXPECT_EQ(TakeOutput(), "");
 }
 
 TEST_F(SocketTest, AFloodDoesNotKeepTheFrameFromRunning) {
@@ -210,8 +229,8 @@ TEST_F(SocketTest, ATakenPortIsPassedOverAndRestartsFollowTheVariables) {
     Cvar_ForceSet("net_enabled", "1");
     Cvar_ForceSet("net_port", taken);
     NET_Startup();
-    EXPECT_THAT(TakeOutput(),
-                HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: WSAEADDRINUSE\n"));
+    EXPECT_THAT(TakeOutput(), HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: " +
+                                        SocketErrorName("EADDRINUSE", "WSAEADDRINUSE") + "\n"));
     EXPECT_GT(Cvar_IntByName("net_port"), std::stoi(taken));
     EXPECT_EQ(Cvar_IntByName("net_port"), NET_SocketOf(AddressFamily::Ipv4).localAddress().port);
     EXPECT_FALSE(NET_SocketOf(AddressFamily::Ipv6));

@@ -33,6 +33,17 @@ TEST(Directories, AreTheSameByWhereTheyAreOrWouldBeMadeNotByTheirNames) {
         {"a/new/deeper", "a/new/other", false, false},
         {"a/new", "a/b/new", false, false},
         {"a/new", "a/b", false, false},
+        {"a/b", "a/missing/../b", true, true},  // Making "missing" would lead back out of it.
+        {"a/b", "a/missing/deeper/../../b/", true, true},
+        {"a/b", "a/missing/../B", false, true},
+        {"a", "a/missing/..", true, true},
+        {"a/new", "a/missing/../new", true, true},
+        {"a/b/new", "a/missing/./../b/new", true, true},
+        {"a/new", "a/missing/../b/../new", true, true},
+        {"a/b", "a/missing/../../b", false, false},
+        {"a/b", "a/b/missing/..", true, true},
+        {"a/new", "a/missing/new/..", false, false},
+        {"a/new", "a/missing/../b/new", false, false},
         {"a/b/file", "a/b/file", false, false},  // A file is no directory.
         {"a/b/file/below", "a/b/file/below", false, false},
     };

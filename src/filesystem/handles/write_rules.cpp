@@ -23,6 +23,18 @@ RefusedExtension ForbiddenExtension(std::string_view osPath, Archives archives) 
     return extension;
 }
 
+/// What the engine and its modules put after the home that the user gave. The home is the user's to spell with "..",
+/// or with "::" where the system allows it; only what comes after it could lead out of it. A path elsewhere is judged
+/// whole.
+std::string_view BelowHome(std::string_view osPath) {
+    const std::string_view home = FS_HomeOrBasePath();
+    const bool isBelowHome = !home.empty() && osPath.size() > home.size() && osPath.starts_with(home) &&
+                             IsPathSeparator(osPath[home.size()]);
+    return isBelowHome ? osPath.substr(home.size()) : osPath;
+}
+
+bool LeavesHome(std::string_view osPath) { return FS_HasTraversal(BelowHome(osPath)); }
+
 }  // namespace
 
 void FS_RequireChangeable(std::string_view operation, std::string_view osPath, Archives archives) {
@@ -33,11 +45,11 @@ void FS_RequireChangeable(std::string_view operation, std::string_view osPath, A
 }
 
 bool FS_IsPlainPath(std::string_view osPath) {
-    return !osPath.empty() && !FS_HasTraversal(osPath) && !Contains(osPath, '\0') && !Contains(". /\\", osPath.back());
+    return !osPath.empty() && !LeavesHome(osPath) && !Contains(osPath, '\0') && !Contains(". /\\", osPath.back());
 }
 
 bool FS_MayCreate(std::string_view osPath) {
-    if (FS_HasTraversal(osPath)) Com_Print("WARNING: refusing to create relative path \"%s\"\n", osPath);
+    if (LeavesHome(osPath)) Com_Print("WARNING: refusing to create relative path \"%s\"\n", osPath);
     return FS_IsPlainPath(osPath);
 }
 

@@ -1,4 +1,5 @@
-// The checks that stand before every change to a file. They look at the final path, as the system will get it.
+// The checks that stand before every change to a file. They look at the final path, as the system will get it, but
+// only the part after the home path could lead anywhere else.
 #pragma once
 
 #include <string_view>
@@ -11,7 +12,8 @@ enum class Archives { Refused, Allowed };
 /// A path that names code, or an archive when those are refused, is a fatal error in the name of `operation`.
 void FS_RequireChangeable(std::string_view operation, std::string_view osPath, Archives archives);
 
-/// False when the path could leave its directory, or has an ending that the system would trim off a forbidden name.
+/// False when what follows the home could lead out of it, or when the path has an ending that the system would trim
+/// off a forbidden name.
 bool FS_IsPlainPath(std::string_view osPath);
 
 /// The same, with a warning about the first.
