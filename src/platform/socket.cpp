@@ -192,10 +192,6 @@ std::string_view NET_SocketErrorName() {
     return known == std::end(native::ERRORS) ? "NO ERROR" : known->name;
 }
 
-std::string_view Sys_MessageTooLongName() {
-    return std::ranges::find(native::ERRORS, native::MESSAGE_TOO_LONG, &native::KnownError::code)->name;
-}
-
 bool Sys_WaitForSockets(std::span<SocketWatch> watches, int microseconds) {
     return Succeeded(native::Wait(watches, native::Readiness::Readable, microseconds));
 }

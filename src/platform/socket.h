@@ -88,11 +88,8 @@ int Sys_StartSockets();
 
 SocketError Sys_LastSocketError();
 
-/// The system's name for the last error: that of its Winsock or errno constant. "NO ERROR" for one without a name.
+/// The name that Winsock has for the last error, on any system.
 std::string_view NET_SocketErrorName();
-
-/// The same for a datagram too long to be sent, which the engine finds out for itself.
-std::string_view Sys_MessageTooLongName();
 
 struct SocketWatch {
     const Socket* socket;

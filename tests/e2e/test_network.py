@@ -5,12 +5,11 @@ import socket
 from harness.engine import free_port
 
 
-def test_a_taken_port_is_passed_over(start, build):
+def test_a_taken_port_is_passed_over(start):
     first = start()
     second = start(net_port=first.port, home=first.home / "second")
     assert int(second.variable("net_port")) > first.port
-    # Each system's name for the error.
-    assert f"NET_IPSocket: bind: {'WSA' if build.is_windows else ''}EADDRINUSE\n" in second.output()
+    assert "NET_IPSocket: bind: WSAEADDRINUSE" in second.output()
 
 
 def test_the_frame_loop_reads_the_port_of_the_latest_restart(start):

@@ -18,9 +18,6 @@ using testing::HasSubstr;
 
 inline ByteVector ToVector(Bytes bytes) { return {bytes.begin(), bytes.end()}; }
 
-/// The name that this system's socket layer prints for an error: the `posix` one, or the `winsock` one.
-std::string SocketErrorName(std::string_view posix, std::string_view winsock);
-
 inline netAddr_t Address(std::string_view text) {
     netAddr_t address;
     EXPECT_NE(NET_ParseAddress(text, address, ADR_NONE), ADDRESS_INVALID) << text;

@@ -193,7 +193,7 @@ TEST_P(FamilyTest, OversizeDatagramsAndDeadPeersOnlyLosePackets) {
     EXPECT_EQ(TakeOutput(), line + line);
 
     Sys_SendPacket(ByteVector(70000), peer.address());
-    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: " + SocketErrorName("EMSGSIZE", "WSAEMSGSIZE") + "\n");
+    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: WSAEMSGSIZE\n");
 }
 
 TEST_F(SocketTest, AnIpv4HostInIpv6FormIsReachedThroughTheIpv4Socket) {
@@ -229,8 +229,8 @@ TEST_F(SocketTest, ATakenPortIsPassedOverAndRestartsFollowTheVariables) {
     Cvar_ForceSet("net_enabled", "1");
     Cvar_ForceSet("net_port", taken);
     NET_Startup();
-    EXPECT_THAT(TakeOutput(), HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: " +
-                                        SocketErrorName("EADDRINUSE", "WSAEADDRINUSE") + "\n"));
+    EXPECT_THAT(TakeOutput(),
+                HasSubstr("Opening IP socket: 127.0.0.1:" + taken + "\nWARNING: NET_IPSocket: bind: WSAEADDRINUSE\n"));
     EXPECT_GT(Cvar_IntByName("net_port"), std::stoi(taken));
     EXPECT_EQ(Cvar_IntByName("net_port"), NET_SocketOf(AddressFamily::Ipv4).localAddress().port);
     EXPECT_FALSE(NET_SocketOf(AddressFamily::Ipv6));

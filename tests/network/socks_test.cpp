@@ -81,7 +81,7 @@ TEST_F(SocksTest, RelayedDatagramsGainAndLoseTheirHeader) {
     TakeOutput();
 
     Sys_SendPacket(ByteVector(2001), distant);
-    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: " + SocketErrorName("EMSGSIZE", "WSAEMSGSIZE") + "\n");
+    EXPECT_EQ(TakeOutput(), "Sys_SendPacket: WSAEMSGSIZE\n");
     Sys_SendPacket(ByteVector(2000, 'x'), distant);
     EXPECT_EQ(relay.receive(), header + std::string(2000, 'x'));
 
@@ -119,16 +119,14 @@ TEST_F(SocksTest, EveryRefusalLeavesTheSocketOpenWithoutARelay) {
 
 TEST_F(SocksTest, ASilentOrMissingProxyEndsTheSetUp) {
     NET_OpenSocks(1, 100);
-    EXPECT_THAT(TakeOutput(), testing::EndsWith(": " + SocketErrorName("ETIMEDOUT", "WSAETIMEDOUT") + "\n"));
+    EXPECT_THAT(TakeOutput(), testing::EndsWith(": WSAETIMEDOUT\n"));
 
     listener = {};
     NET_OpenSocks(1);
-    EXPECT_THAT(TakeOutput(),
-                HasSubstr("NET_OpenSocks: connect: " + SocketErrorName("ECONNREFUSED", "WSAECONNREFUSED") + "\n"));
+    EXPECT_THAT(TakeOutput(), HasSubstr("NET_OpenSocks: connect: WSAECONNREFUSED\n"));
 
-    const std::pair<std::string, std::string> names[] = {
-        {"no..such", "gethostbyname: " + SocketErrorName("EAI_NONAME", "WSAHOST_NOT_FOUND") + "\n"},
-        {"::1", "gethostbyname: address type was not AF_INET\n"}};
+    const std::pair<const char*, const char*> names[] = {{"no..such", "gethostbyname: WSAHOST_NOT_FOUND\n"},
+                                                         {"::1", "gethostbyname: address type was not AF_INET\n"}};
     for (const auto& [name, complaint] : names) {
         Cvar_ForceSet("net_socksServer", name);
         NET_OpenSocks(1);

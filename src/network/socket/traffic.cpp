@@ -33,7 +33,7 @@ void SendThroughRelay(const Socket& socket, Bytes packet, const SocketAddress& t
     ByteWriter datagram(buffer);
     NET_WriteSocksHeader(datagram, to);
     datagram.bytes(packet);
-    if (datagram.overran()) return ReportSendFailure(Sys_MessageTooLongName());
+    if (datagram.overran()) return ReportSendFailure("WSAEMSGSIZE");
     SendDatagram(socket, datagram.written(), *NET_SocksRelay(), false);
 }
 
