@@ -95,9 +95,11 @@ constexpr CommandDefinition COMMANDS[] = {
     {"globalservers", CL_GlobalServers_f},
     {"ping", CL_Ping_f},
     {"serverstatus", CL_ServerStatus_f},
-    {"rcon", CL_Rcon_f, CL_CompleteRcon},
-    {"download", CL_Download_f},
-    {"dlmap", CL_Download_f},
+    // It sends the password, to a server that a restricted source may have chosen.
+    {"rcon", CL_Rcon_f, CL_CompleteRcon, CommandUse::TrustedOnly},
+    // What to download is the player's choice, as whether to is.
+    {"download", CL_Download_f, nullptr, CommandUse::TrustedOnly},
+    {"dlmap", CL_Download_f, nullptr, CommandUse::TrustedOnly},
 };
 
 }  // namespace

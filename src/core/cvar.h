@@ -111,10 +111,15 @@ bool Cvar_IsProtectedFromSource(const cvar_t& variable);
 /// when one runs now.
 CommandSource Cvar_RunSource(const cvar_t& variable);
 
-/// For modules and a server's system info: forced, but refused for restricted and hidden variables. The value runs
-/// restricted wherever it runs as commands.
+/// For modules: refused for restricted and hidden variables, and for those that the player could not set either but
+/// read-only ones; otherwise forced, so latching waits for nothing. The value runs restricted wherever it runs as
+/// commands.
 void Cvar_RestrictedSet(std::string_view name, CvarValue value);
 void Cvar_RestrictedSetFloat(std::string_view name, float value);
+
+/// For a server's system info, which imposes its values on the player's protections: refused only for restricted
+/// and hidden variables. The value runs restricted.
+void Cvar_ServerSet(std::string_view name, std::string_view value);
 
 /// False when there is no such variable.
 bool Cvar_SetModifiedFlag(std::string_view name, bool modified);

@@ -302,7 +302,7 @@ TEST_F(ModuleTest, WhatAModuleQueuesOrSetsUpNeverSendsThePasswordNorReadsIt) {
     cgame.trap(cgameTrap_t::CommandText, "rcon status; bind F1 \"rcon status\"; set later \"rcon status\"\n");
     cgame.trap(cgameTrap_t::CommandText, "seta rconPassword mine\n");
     ui.trap(uiTrap_t::SetBinding, K_F2, "vstr later");
-    EXPECT_EQ(RunConsole(""), refused + "^3Restricted source tried to set \"rconPassword\" to \"mine\"\n");
+    EXPECT_EQ(RunConsole(""), refused + "^3Restricted source tried to set \"rconPassword\" ...\n");
     for (const int key : {K_F1, K_F2}) {
         CL_ProcessKeyEvent(key, true, 0);
         CL_ProcessKeyEvent(key, false, 0);

@@ -141,11 +141,15 @@ TEST_F(ConsoleTest, ProtectionsStopUsersAndRestrictionsStopModules) {
         cvar_t* variable = Cvar_Get("t", "1", flags);
         EXPECT_EQ(RunConsole("t 1; reset t; t 2; t 1"), refused);  // Only the one that would change it is refused.
         EXPECT_EQ(variable->integer, 1);
+        // A module may do no more than the player, but for the read-only variables that the game's modules own.
+        const int modules = flags == CVAR_ROM ? 3 : 1;
         Cvar_RestrictedSet("t", "3");
+        EXPECT_EQ(TakeOutput(), modules == 3 ? "" : refused);
+        EXPECT_EQ(variable->integer, modules);
         EXPECT_EQ(RunConsole("t 3; reset t"), refused);
         variable->flags |= CVAR_RESTRICTED;
         Cvar_RestrictedSet("t", "4");
-        EXPECT_EQ(variable->integer, 3);
+        EXPECT_EQ(variable->integer, modules);
         Cvar_Unset(variable);
     }
 
@@ -221,7 +225,7 @@ TEST_F(ConsoleTest, CommandsThatChangeVariables) {
 }
 
 TEST_F(ConsoleTest, RestartRemovesTheUsersVariablesAndResetsTheRest) {
-    Cvar_ModuleRegister(nullptr, "tModule", "1", 0, false);
+    Cvar_ModuleRegister(nullptr, "tModule", "1", 0, 0);
     RunConsole("set t1 1; set t2 2; seta t3 3; tModule 2; com_maxfps 7");
     EXPECT_THAT(RunConsole("cvarlist t3"), StartsWith("     A  ? t3 \"3\"\n\n"));
     RunConsole("cvar_restart");
@@ -251,21 +255,21 @@ TEST_F(ConsoleTest, OnlyWhatReadsBackIsArchived) {
 
 TEST_F(ConsoleTest, ModulesGetCopiesButNoSecrets) {
     moduleCvar_t copy{};
-    Cvar_ModuleRegister(&copy, "t", "1", CVAR_RESTRICTED | CVAR_USERINFO, true);
+    Cvar_ModuleRegister(&copy, "t", "1", CVAR_RESTRICTED | CVAR_USERINFO, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(Cvar_Find("t")->flags, CVAR_USERINFO | CVAR_MODULE_CREATED);
     RunConsole("t 2.5; setu a user");
-    Cvar_Update(copy, true);
+    Cvar_Update(copy, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(copy.value, 2.5f);
     Cvar_Get("z", "engine", CVAR_USERINFO);
     EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\z\\engine\\t\\2.5\\a\\user");
 
     copy.handle = Cvar_IndexOf(*Cvar_Get("secret", "x", CVAR_HIDDEN_FROM_MODULES));
-    Cvar_Update(copy, true);
-    Cvar_ModuleRegister(&copy, "secret", "", 0, true);
+    Cvar_Update(copy, CVAR_HIDDEN_FROM_MODULES);
+    Cvar_ModuleRegister(&copy, "secret", "", 0, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(copy.string, "2.5");
     for (const int handle : {Cvar_IndexCount(), -1}) {
         copy.handle = handle;
-        EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, false); }), DropError("Cvar_Update: handle out of range"));
+        EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, 0); }), DropError("Cvar_Update: handle out of range"));
     }
 }
 
@@ -344,9 +348,7 @@ TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) 
 }
 
 TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
-    Cmd_AddCommand("probe", [] {
-        if (!Cmd_RefusesRestricted()) Com_Print("probed\n");
-    });
+    Cmd_AddCommand("probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
     Cvar_Get("vm_cgame", "2", CVAR_RESTRICTED);
     Cvar_Get("rconPassword", "hush", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
     MemoryFiles::contents["probe.cfg"] = "probe";
@@ -356,7 +358,7 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
                  CommandSource::Restricted);
     Cbuf_AddText("exec probe.cfg; seta saved \"probe; echo\"; toggle vm_cgame\n", CommandSource::Restricted);
     EXPECT_EQ(RunConsole("probe\n"), refused +
-                                         "^3Restricted source tried to set \"rconPassword\" to \"open\"\n"
+                                         "^3Restricted source tried to set \"rconPassword\" ...\n"
                                          "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
                                          "Cvar 'vm_cgame' is write-protected.\n"
                                          "execing probe.cfg\n" +
@@ -369,11 +371,9 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     for (const char* guess : {"hush", "wrong"}) {
         Cbuf_AddText(Formatted<128>("rconPassword %s; toggle rconPassword %s x; toggle rconPassword\n", guess, guess),
                      CommandSource::Restricted);
-        EXPECT_EQ(RunConsole(""), Formatted<256>("^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
-                                                 "^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
-                                                 "^3Restricted source tried to set \"rconPassword\" to \"1\"\n",
-                                                 guess, guess)
-                                      .view());
+        EXPECT_EQ(RunConsole(""), "^3Restricted source tried to set \"rconPassword\" ...\n"
+                                  "^3Restricted source tried to set \"rconPassword\" ...\n"
+                                  "^3Restricted source tried to set \"rconPassword\" ...\n");
     }
 
     // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
