@@ -79,10 +79,11 @@ bool WritesRestricted(const cvar_t& variable, bool isDefault) {
     return isDefault ? variable.restrictedDefault : Cmd_IsRestricted();
 }
 
-/// Whoever asks for the value that a variable has makes it theirs: a user's restores its trust, unless what the user
-/// asks for is a default that a restricted source gave.
+/// Whoever asks for the value that a variable has makes it theirs, so a user's restores its trust. A reset makes it
+/// the default's, though the text is the same.
 void Reassert(cvar_t& variable, bool isDefault) {
-    variable.restrictedValue = variable.restrictedValue && WritesRestricted(variable, isDefault);
+    const bool restricted = WritesRestricted(variable, isDefault);
+    variable.restrictedValue = isDefault ? restricted : variable.restrictedValue && restricted;
 }
 
 void Apply(cvar_t& variable, std::string_view value, bool isDefault) {
@@ -155,11 +156,12 @@ cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFla
 void RegisterAgain(cvar_t& variable, std::string_view defaultValue, cvarFlags flags) {
     const ZonePtr<const char> validated(Z_CopyString(Cvar_Validate(variable, defaultValue, false)));
     const std::string_view newDefault = validated.get();
+    const bool byEngine = IsEngineRegistration(flags);
     flags = SettleOwnership(variable, newDefault, flags);
     variable.flags |= flags;
 
     if (variable.resetString.empty()) {
-        StoreDefault(variable, newDefault, IsEngineRegistration(flags));
+        StoreDefault(variable, newDefault, byEngine);
     } else if (!newDefault.empty() && newDefault != variable.resetString && Com_IsDeveloper()) {
         Cvar_PrintValueLine(
             variable, Formatted<MAX_STRING_CHARS>("^5Warning: cvar \"%s\"", variable.name),

@@ -1,5 +1,6 @@
 // The life of the two modules, and their system calls.
 #include <fstream>
+#include <tuple>
 
 #include "api/botlib.h"
 #include "client/fixtures/client_test.h"
@@ -272,6 +273,21 @@ TEST_F(ModuleTest, HiddenVariablesStayHidden) {
     EXPECT_EQ(cgame.textAt(cgameOut), "");
     ui.trap(7, "shown");
     EXPECT_EQ(Cvar_StringByName("shown"), "1");
+
+    // Nor does a copy that such a module registers or updates hold one's value.
+    RunConsole("setu password 31337");
+    for (const char* name : {"secret", "password"}) {
+        const moduleCvar_t aimed{.handle = Cvar_IndexOf(*Cvar_Find(name))};
+        const int32_t uiCopy = ui.put(aimed);
+        const int32_t cgameCopy = cgame.put(aimed);
+        ui.trap(uiTrap_t::RegisterCvar, uiCopy, name, "", 0);
+        cgame.trap(cgameTrap_t::RegisterCvar, cgameCopy, name, "", 0);
+        ui.trap(uiTrap_t::UpdateCvar, uiCopy);
+        cgame.trap(cgameTrap_t::UpdateCvar, cgameCopy);
+        for (const moduleCvar_t& copy : {ui.at<moduleCvar_t>(uiCopy), cgame.at<moduleCvar_t>(cgameCopy)}) {
+            EXPECT_EQ(std::tuple(copy.string.view(), copy.integer), std::tuple(std::string_view(), 0)) << name;
+        }
+    }
 }
 
 TEST_F(ModuleTest, NoModuleReadsThePlayersRemoteConsolePassword) {

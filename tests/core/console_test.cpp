@@ -391,6 +391,40 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     EXPECT_EQ(RunConsole(saved + "vstr saved"), refused + "\n");
 }
 
+TEST_F(ConsoleTest, ATextKeepsTheMarkOfWhoeverWroteItADefaultOrAPendingValueToo) {
+    Cmd_AddCommand("probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
+    const std::string refused = "^3Restricted source tried to run \"probe\"\n";
+    Cvar_Get("action", "", CVAR_TRANSIENT);  // The engine's, with an empty default that the first module fills.
+    Cvar_Get("own", "probe", CVAR_TRANSIENT);
+    Cvar_Get("pending", "", CVAR_LATCHED);
+    {
+        const CommandSourceScope module(CommandSource::Restricted);
+        Cvar_ModuleRegister(nullptr, "action", "probe", 0, CVAR_HIDDEN_FROM_MODULES);
+        Cvar_ModuleRegister(nullptr, "given", "probe", CVAR_ARCHIVE, CVAR_HIDDEN_FROM_MODULES);
+        Cvar_ModuleRegister(nullptr, "own", "other", 0, CVAR_HIDDEN_FROM_MODULES);
+    }
+    Cbuf_AddText("set pending probe\n", CommandSource::Restricted);
+    EXPECT_EQ(RunConsole(""), "pending will be changed upon restarting.\n");
+    Cvar_Get("pending", "", CVAR_LATCHED);
+    EXPECT_EQ(RunConsole("vstr pending"), refused);
+    Cvar_Unset(Cvar_Find("pending"));
+
+    // Whoever resets a variable, its default runs as whoever gave it; what the player types is the player's.
+    EXPECT_EQ(RunConsole("set action x; reset action; vstr action; vstr own; reset given; vstr given"),
+              refused + "probed\n" + refused);
+    EXPECT_EQ(RunConsole("cvar_restart; vstr action; vstr given; set action probe; vstr action"),
+              refused + refused + "probed\n");
+
+    // The configuration keeps the mark for the next start, and a change of game folder returns the engine's
+    // variables to the defaults, the module's among them.
+    std::string saved;
+    Cvar_WriteArchived([&](std::string_view line) { saved += line; });
+    EXPECT_THAT(saved, HasSubstr("restricted seta given \"probe\"\r\n"));
+    Cvar_ResetAll(true);
+    EXPECT_FALSE(Cvar_Find("given"));
+    EXPECT_EQ(RunConsole("vstr action"), refused);
+}
+
 TEST_F(ConsoleTest, RedirectCollectsOutputUntilFullOrClosed) {
     std::array<char, 8> buffer{};
     Com_OpenPrintRedirect(buffer, [](std::string_view text) { Com_Print("[%s]", text); });
