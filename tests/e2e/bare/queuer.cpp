@@ -30,7 +30,15 @@ void Peek() {
     Print("peeked [", value, "] ", static_cast<int>(number), "\n");
 }
 
-constexpr Command COMMANDS[]{{"queue", Queue}, {"bindf1", BindF1}, {"peek", Peek}};
+void SetVariable() { Syscall(uiTrap_t::SetCvar, Arg(1).c_str(), JoinArgs(2).c_str()); }
+
+/// Name, flags, default.
+void CreateVariable() {
+    Syscall(uiTrap_t::CreateCvar, Arg(1).c_str(), JoinArgs(3).c_str(), static_cast<int32_t>(ReadNumber(Arg(2).view())));
+}
+
+constexpr Command COMMANDS[]{{"queue", Queue},         {"bindf1", BindF1},           {"peek", Peek},
+                             {"setcvar", SetVariable}, {"createcvar", CreateVariable}};
 
 }  // namespace
 
