@@ -37,7 +37,8 @@ void CL_Configstrings_f() {
 
 void CL_ClientInfo_f() {
     InfoString userinfo(Cvar_BuildInfoString(CVAR_USERINFO));
-    if (Info_DeleteKey(userinfo, "password") > 0) Info_SetValueForKey(userinfo, "password", "(hidden)");
+    // The one secret that the user info carries.
+    if (Info_DeleteKey(userinfo, JOIN_PASSWORD) > 0) Info_SetValueForKey(userinfo, JOIN_PASSWORD, "(hidden)");
 
     Com_Print("--------- Client Information ---------\n");
     Com_Print("state: %i\n", cls.state);

@@ -64,7 +64,7 @@ constexpr CvarDefinition VARIABLES[] = {
     {nullptr, "color2", "5", PLAYER_FACT},
     {nullptr, "handicap", "100", PLAYER_SETTING},
     {nullptr, "sex", "male", PLAYER_SETTING},
-    {nullptr, "password", "", CVAR_USERINFO},
+    {nullptr, "password", "", CVAR_USERINFO | SECRET_FLAG},
     {nullptr, "cg_predictItems", "1", PLAYER_FACT},
 
     // Only the modules read these.

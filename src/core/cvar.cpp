@@ -115,6 +115,7 @@ cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags, b
     variable.flags = flags;
     StoreDefault(variable, value, byEngine);
     Apply(variable, value, true);
+    if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK)) variable.flags |= SECRET_FLAG;  // Whoever created it.
     cvarModifiedMask |= flags;
 
     registry.cvarIndexCount = std::max(registry.cvarIndexCount, Cvar_IndexOf(variable) + 1);
@@ -250,9 +251,8 @@ void Cvar_Init() {
 cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
 
 bool Cvar_IsSecret(std::string_view name) {
-    if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK)) return true;
-    const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name);
-    return variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES);
+    if (const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name)) return variable->flags & SECRET_FLAG;
+    return Zx_strstrNoCase(name, PASSWORD_NAME_MARK).has_value();
 }
 
 std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text) {

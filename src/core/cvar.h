@@ -37,15 +37,21 @@ void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvar
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);
 
-/// What the name of every variable or info key that holds a password has in it.
+/// What the name of every variable or info key that holds a password has in it. A variable of such a name is
+/// created secret.
 constexpr std::string_view PASSWORD_NAME_MARK = "password";
+
+/// The flag that makes a variable a secret: its value is kept from modules and logs, and no restricted source may set
+/// it. Ask for it through `Cvar_IsSecret`.
+constexpr cvarFlags SECRET_FLAG = CVAR_HIDDEN_FROM_MODULES;
 
 /// The user info key with which a player sends a server the password that it asks of those who join. It is the one
 /// secret that user info carries.
 constexpr std::string_view JOIN_PASSWORD = "password";
 
-/// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: a password's, or
-/// that of a variable hidden from modules.
+/// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: whether the
+/// variable has `SECRET_FLAG`, or for a name that no variable has, whether it holds `PASSWORD_NAME_MARK`. Every
+/// question whether something is secret is asked here.
 bool Cvar_IsSecret(std::string_view name);
 
 /// Where the first mention in console text of a secret (`Cvar_IsSecret`) ends; none when there is none. The text is
