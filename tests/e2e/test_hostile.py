@@ -355,3 +355,32 @@ def test_a_module_aims_no_secret_and_what_it_gives_keeps_its_restrictions_at_the
         with pytest.raises(BlockingIOError):
             proxy.accept()
         assert not select.select([elsewhere], [], [], 0)[0]
+
+
+def test_a_client_game_that_a_server_hands_out_aims_no_secret_and_lends_its_defaults_no_trust(build, start,
+                                                                                               start_client, home,
+                                                                                               tmp_path):
+    served = tmp_path / "server"
+    (served / "pelvar").mkdir(parents=True)
+    with zipfile.ZipFile(served / "pelvar/guest.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/guest/vm/cgame.zvm", "vm/cgame.zvm")
+    server = start("map yard", home=served, rconPassword="424242", sv_pure=1, sv_allowDownload=1,
+                   sv_noReferencedPaks=0, sv_reconnectlimit=0)
+    with udp_socket() as elsewhere:
+        client = start_client(rconAddress=f"127.0.0.1:{server.port}", rconPassword="424242", cl_allowDownload=1,
+                              guest_aim=f"127.0.0.1:{elsewhere.getsockname()[1]}")
+        client.send(f"connect 127.0.0.1:{server.port}")
+        await_state(client, IN_GAME)
+        assert (home / "pelvar/guest.pk3").exists()
+        wait_until(lambda: 'Restricted source tried to run "net_restart"' in client.output(), "the refused restart")
+        assert f'Restricted source tried to set "rconAddress" to "127.0.0.1:{elsewhere.getsockname()[1]}"' in \
+            client.output()
+
+        # The player's reset gives the module's default, which runs with the module's restrictions as they join.
+        client.run("cvar_restart; set rconPassword 424242")
+        client.send(f"connect 127.0.0.1:{server.port}")
+        wait_until(lambda: REFUSED_RCON in client.output(), "the refusal of the module's action")
+        client.send("disconnect; set rconAddress 127.0.0.1:%d; rcon echo OWN" % server.port)
+        server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
+        assert not re.search("FROM-CGAME|Bad rconpassword", server.output())
+        assert not select.select([elsewhere], [], [], 0)[0]
