@@ -189,8 +189,8 @@ std::string_view HiddenMark(std::string_view shown, std::string_view text) {
 /// as every listing would.
 bool RefusesSource(const cvar_t& variable, CvarValue value) {
     if (!Cvar_IsProtectedFromSource(variable)) return false;
-    const auto lead = Formatted<MAX_STRING_CHARS>("^3Restricted source tried to %s \"%s\"", value ? "set" : "modify",
-                                                  variable.name);
+    const auto lead =
+        Formatted<MAX_STRING_CHARS>("^3Restricted source tried to %s \"%s\"", value ? "set" : "modify", variable.name);
     Cvar_PrintValueLine(variable, lead, value ? Formatted<MAX_PRINT_CHARS>(" to \"%s\"", *value).view() : "");
     return true;
 }

@@ -42,9 +42,7 @@ int64_t VM_EnterEngine(FunctionRef<int64_t()> work) {
     JumpToInnermostEntry();
 }
 
-CommandSource VM_Source(const vmInstance_t& vm) {
-    return vm.isNative() ? Cmd_Source() : CommandSource::Restricted;
-}
+CommandSource VM_Source(const vmInstance_t& vm) { return vm.isNative() ? Cmd_Source() : CommandSource::Restricted; }
 
 int64_t VM_Dispatch(const vmInstance_t& vm, const SyscallValues& values) {
     const int64_t result = [&] {

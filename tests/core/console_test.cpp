@@ -348,7 +348,8 @@ TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) 
 }
 
 TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
-    Cmd_AddCommand("probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
+    Cmd_AddCommand(
+        "probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
     Cvar_Get("vm_cgame", "2", CVAR_RESTRICTED);
     Cvar_Get("rconPassword", "hush", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
     MemoryFiles::contents["probe.cfg"] = "probe";
@@ -371,9 +372,10 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     for (const char* guess : {"hush", "wrong"}) {
         Cbuf_AddText(Formatted<128>("rconPassword %s; toggle rconPassword %s x; toggle rconPassword\n", guess, guess),
                      CommandSource::Restricted);
-        EXPECT_EQ(RunConsole(""), "^3Restricted source tried to set \"rconPassword\" ...\n"
-                                  "^3Restricted source tried to set \"rconPassword\" ...\n"
-                                  "^3Restricted source tried to set \"rconPassword\" ...\n");
+        EXPECT_EQ(RunConsole(""),
+                  "^3Restricted source tried to set \"rconPassword\" ...\n"
+                  "^3Restricted source tried to set \"rconPassword\" ...\n"
+                  "^3Restricted source tried to set \"rconPassword\" ...\n");
     }
 
     // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
@@ -392,7 +394,8 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
 }
 
 TEST_F(ConsoleTest, ATextKeepsTheMarkOfWhoeverWroteItADefaultOrAPendingValueToo) {
-    Cmd_AddCommand("probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
+    Cmd_AddCommand(
+        "probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
     const std::string refused = "^3Restricted source tried to run \"probe\"\n";
     Cvar_Get("action", "", CVAR_TRANSIENT);  // The engine's, with an empty default that the first module fills.
     Cvar_Get("own", "probe", CVAR_TRANSIENT);

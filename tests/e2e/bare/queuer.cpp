@@ -37,8 +37,8 @@ void CreateVariable() {
     Syscall(uiTrap_t::CreateCvar, Arg(1).c_str(), JoinArgs(3).c_str(), static_cast<int32_t>(ReadNumber(Arg(2).view())));
 }
 
-constexpr Command COMMANDS[]{{"queue", Queue},         {"bindf1", BindF1},           {"peek", Peek},
-                             {"setcvar", SetVariable}, {"createcvar", CreateVariable}};
+constexpr Command COMMANDS[]{
+    {"queue", Queue}, {"bindf1", BindF1}, {"peek", Peek}, {"setcvar", SetVariable}, {"createcvar", CreateVariable}};
 
 }  // namespace
 
