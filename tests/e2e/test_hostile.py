@@ -336,7 +336,7 @@ def test_a_module_aims_no_secret_and_what_it_gives_keeps_its_restrictions_at_the
 
         # A default that the module gives runs with its restrictions, whoever resets the variable.
         client.run("createcvar activeAction 0 rcon echo ACTIVE; createcvar ui_later 1 rcon echo LATER")
-        client.run("cvar_restart; set rconPassword 424242; reset ui_later")
+        client.run("reset activeAction; reset ui_later")
         client.send(f"connect 127.0.0.1:{server.port}")
         await_state(client, IN_GAME)
         wait_until(lambda: REFUSED_RCON in client.output(), "the refusal of the module's action")
@@ -377,10 +377,10 @@ def test_a_client_game_that_a_server_hands_out_aims_no_secret_and_lends_its_defa
             client.output()
 
         # The player's reset gives the module's default, which runs with the module's restrictions as they join.
-        client.run("cvar_restart; set rconPassword 424242")
+        client.run("reset activeAction")
         client.send(f"connect 127.0.0.1:{server.port}")
         wait_until(lambda: REFUSED_RCON in client.output(), "the refusal of the module's action")
-        client.send("disconnect; set rconAddress 127.0.0.1:%d; rcon echo OWN" % server.port)
+        client.send("disconnect; rcon echo OWN")
         server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
         assert not re.search("FROM-CGAME|Bad rconpassword", server.output())
         assert not select.select([elsewhere], [], [], 0)[0]
