@@ -69,13 +69,11 @@ CvarValue Optional(const char* text) { return text ? CvarValue(text) : std::null
 /// The flags by which a variable says that no restricted source may set or register it.
 constexpr cvarFlags DENIED_TO_RESTRICTED = CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES;
 
-bool IsProtectedFromRestricted(const cvar_t& variable) { return (variable.flags & DENIED_TO_RESTRICTED) != 0; }
-
 /// Whether text written into the variable now runs restricted. A default keeps the mark of whoever gave it, so that a
 /// reset by the player does not lend it the player's trust. A protected variable's text comes from the engine alone,
 /// even while a restricted source's line runs.
 bool WritesRestricted(const cvar_t& variable, bool isDefault) {
-    if (IsProtectedFromRestricted(variable)) return false;
+    if (Cvar_IsDeniedToRestricted(variable)) return false;
     return isDefault ? variable.restrictedDefault : Cmd_IsRestricted();
 }
 
@@ -99,7 +97,7 @@ void Apply(cvar_t& variable, std::string_view value, bool isDefault) {
 /// A default that a module, a server or a set gives is theirs; the engine's registrations give their own.
 void StoreDefault(cvar_t& variable, std::string_view value, bool byEngine) {
     Store(variable.resetString, value);
-    variable.restrictedDefault = !byEngine && Cmd_IsRestricted() && !IsProtectedFromRestricted(variable);
+    variable.restrictedDefault = !byEngine && Cmd_IsRestricted() && !Cvar_IsDeniedToRestricted(variable);
 }
 
 bool IsEngineRegistration(cvarFlags flags) { return !(flags & (CVAR_MODULE_CREATED | CVAR_FROM_SERVER)); }
@@ -134,7 +132,7 @@ cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFla
 
     if (variable.flags & CVAR_USER_CREATED) {
         variable.flags &= ~CVAR_USER_CREATED;
-        StoreDefault(variable, newDefault, !byModule);
+        StoreDefault(variable, newDefault, IsEngineRegistration(flags));
         const bool wasNotTheUsersToSet = (flags & CVAR_ROM) || ((flags & CVAR_DEVELOPER_ONLY) && !Com_IsDeveloper());
         if (wasNotTheUsersToSet) {
             Store(variable.latchedString, newDefault);
@@ -396,8 +394,10 @@ void Cvar_ForceReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, t
 void Cvar_UserSet(std::string_view name, std::string_view value) { Cvar_SetCore(name, value, false); }
 void Cvar_UserReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, false); }
 
+bool Cvar_IsDeniedToRestricted(const cvar_t& variable) { return (variable.flags & DENIED_TO_RESTRICTED) != 0; }
+
 bool Cvar_IsProtectedFromSource(const cvar_t& variable) {
-    return Cmd_IsRestricted() && IsProtectedFromRestricted(variable);
+    return Cmd_IsRestricted() && Cvar_IsDeniedToRestricted(variable);
 }
 
 CommandSource Cvar_RunSource(const cvar_t& variable) {

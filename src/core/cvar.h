@@ -110,7 +110,10 @@ void Cvar_ForceReset(std::string_view name);
 void Cvar_UserSet(std::string_view name, std::string_view value);
 void Cvar_UserReset(std::string_view name);
 
-/// Whether the source that runs now may not change the variable: a restricted source, a restricted or hidden one.
+/// Whether the variable's flags keep every restricted source from setting, resetting or registering it.
+bool Cvar_IsDeniedToRestricted(const cvar_t& variable);
+
+/// Whether the source that runs now may not change the variable: a restricted source, a variable denied to it.
 bool Cvar_IsProtectedFromSource(const cvar_t& variable);
 
 /// The source as which the variable's text runs as commands: a restricted one when such a source set the value, or

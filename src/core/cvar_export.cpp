@@ -109,7 +109,7 @@ void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_
                          cvarFlags hiddenFlags) {
     flags = AllowedModuleFlags(name, flags);
     const cvar_t* variable = Cvar_Find(name);
-    if (variable && (variable->flags & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES))) {
+    if (variable && Cvar_IsDeniedToRestricted(*variable)) {
         Com_DevPrint("^3WARNING: VM tried to register protected cvar '%s' with value '%s'%s\n", name, defaultValue,
                      flags & ~variable->flags ? " and new flags" : "");
         if (variable->flags & hiddenFlags) return;
