@@ -6,6 +6,7 @@
 #include "client/fixtures/client_test.h"
 #include "client/hooks.h"
 #include "client/input/bindings.h"
+#include "client/input/buttons.h"
 #include "client/input/key_events.h"
 #include "client/lifecycle.h"
 #include "client/modules/lifecycle.h"
@@ -327,6 +328,13 @@ TEST_F(ModuleTest, WhatAModuleQueuesOrSetsUpNeverSendsThePasswordNorReadsIt) {
     EXPECT_EQ(rconSent(), 0);
     EXPECT_EQ(RunConsole("rcon status"), "");
     EXPECT_EQ(rconSent(), 1);
+    // The player's own binding sends it, and the module's bindings still move the player.
+    ui.trap(uiTrap_t::SetBinding, K_F3, "+forward");
+    RunConsole("bind F4 \"rcon status\"");
+    for (const int key : {K_F3, K_F4}) CL_ProcessKeyEvent(key, true, 0);
+    EXPECT_EQ(RunConsole(""), "");
+    EXPECT_EQ(rconSent(), 1);
+    EXPECT_TRUE(inputButtons.forward.active);
 
     // No call that gives a module a value gives it a secret.
     const int32_t out = ui.reserve(1024);
