@@ -57,7 +57,10 @@ struct cvar_t {
     const char* maxs = nullptr;
     const char* description = nullptr;
     cvarGroup group = CVAR_GROUP_DEFAULT;
-    bool restrictedValue = false;  // Set by a restricted module or by what one wrote: its text runs restricted too.
+    // Each is set when a restricted source, or what one wrote, wrote that text: it then runs restricted too.
+    bool restrictedValue = false;
+    bool restrictedDefault = false;
+    bool restrictedLatch = false;
 
     bool enabled() const { return integer != 0; }
 };

@@ -37,7 +37,8 @@ void CL_Configstrings_f() {
 
 void CL_ClientInfo_f() {
     InfoString userinfo(Cvar_BuildInfoString(CVAR_USERINFO));
-    if (Info_DeleteKey(userinfo, "password") > 0) Info_SetValueForKey(userinfo, "password", "(hidden)");
+    // The one secret that the user info carries.
+    if (Info_DeleteKey(userinfo, JOIN_PASSWORD) > 0) Info_SetValueForKey(userinfo, JOIN_PASSWORD, "(hidden)");
 
     Com_Print("--------- Client Information ---------\n");
     Com_Print("state: %i\n", cls.state);
@@ -95,9 +96,11 @@ constexpr CommandDefinition COMMANDS[] = {
     {"globalservers", CL_GlobalServers_f},
     {"ping", CL_Ping_f},
     {"serverstatus", CL_ServerStatus_f},
-    {"rcon", CL_Rcon_f, CL_CompleteRcon},
-    {"download", CL_Download_f},
-    {"dlmap", CL_Download_f},
+    // It sends the password, to a server that a restricted source may have chosen.
+    {"rcon", CL_Rcon_f, CL_CompleteRcon, CommandUse::TrustedOnly},
+    // What to download is the player's choice, as whether to is.
+    {"download", CL_Download_f, nullptr, CommandUse::TrustedOnly},
+    {"dlmap", CL_Download_f, nullptr, CommandUse::TrustedOnly},
 };
 
 }  // namespace

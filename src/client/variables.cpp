@@ -8,6 +8,8 @@ namespace {
 
 constexpr cvarFlags PLAYER_FACT = CVAR_USERINFO | CVAR_ARCHIVE;
 constexpr cvarFlags PLAYER_SETTING = CVAR_USERINFO | CVAR_SETTING;
+/// A setting that no module nor server may change.
+constexpr cvarFlags PLAYER_CHOICE = CVAR_SETTING | CVAR_RESTRICTED;
 /// A password for other servers, which none of their modules may read.
 constexpr cvarFlags SECRET = CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES;
 
@@ -30,7 +32,8 @@ constexpr CvarDefinition VARIABLES[] = {
     {&clVars.reconnectArgs, "cl_reconnectArgs", "", CVAR_SETTING | CVAR_NO_COMPLETION},
 
     {&clVars.rconPassword, "rconPassword", "", SECRET},
-    {&clVars.rconAddress, "rconAddress", ""},
+    // The password goes there when the player is not connected.
+    {&clVars.rconAddress, "rconAddress", "", CVAR_RESTRICTED},
     {&clVars.serverStatusResendTime, "cl_serverStatusResendTime", "750"},
     {&clVars.maxPing, "cl_maxPing", "800", CVAR_SETTING},
 
@@ -43,10 +46,12 @@ constexpr CvarDefinition VARIABLES[] = {
      "-r:a 22050 -movflags faststart",
      CVAR_ARCHIVE},
 
-    {&clVars.allowDownload, "cl_allowDownload", "0", CVAR_SETTING},
-    {&clVars.mapAutoDownload, "cl_mapAutoDownload", "1", CVAR_ARCHIVE},
+    // Whether to download, and into which folder, are the player's to choose. What lands in the base folder is
+    // trusted as the game's own.
+    {&clVars.allowDownload, "cl_allowDownload", "0", PLAYER_CHOICE},
+    {&clVars.mapAutoDownload, "cl_mapAutoDownload", "1", CVAR_ARCHIVE | CVAR_RESTRICTED},
     {&clVars.downloadSource, "dl_source", "http://maps.vexor.invalid/maps/download/%m", CVAR_ARCHIVE},
-    {&clVars.downloadToBaseGame, "dl_usebasevx", "0", CVAR_SETTING, IntRange("0", "1")},
+    {&clVars.downloadToBaseGame, "dl_usebasevx", "0", PLAYER_CHOICE, IntRange("0", "1")},
 
     {nullptr, "name", "UnnamedPlayer", PLAYER_SETTING},
     {nullptr, "rate", "25000", PLAYER_FACT},
@@ -59,7 +64,7 @@ constexpr CvarDefinition VARIABLES[] = {
     {nullptr, "color2", "5", PLAYER_FACT},
     {nullptr, "handicap", "100", PLAYER_SETTING},
     {nullptr, "sex", "male", PLAYER_SETTING},
-    {nullptr, "password", "", CVAR_USERINFO},
+    {nullptr, "password", "", CVAR_USERINFO | SECRET_FLAG},
     {nullptr, "cg_predictItems", "1", PLAYER_FACT},
 
     // Only the modules read these.

@@ -16,6 +16,7 @@ struct cmdEntry_t {
     std::string_view name;
     CommandHandler function;
     CommandCompleter complete;
+    CommandUse use;
 };
 
 /// Most recently used first, so that frequent commands are found early.
@@ -40,6 +41,12 @@ void Delete(cmdEntry_t*& link) {
     Z_Free(command);
 }
 
+bool RefusesSource(const cmdEntry_t& command) {
+    if (command.use == CommandUse::Anyone || !Cmd_IsRestricted()) return false;
+    Com_Print("^3Restricted source tried to run \"%s\"\n", command.name);
+    return true;
+}
+
 bool OfferToModules() {
     return (IsEnabled(comVars.clRunning) && commandHooks.offerToClientGame()) ||
            (IsEnabled(comVars.svRunning) && commandHooks.offerToGame()) ||
@@ -58,19 +65,13 @@ CommandSource Cmd_Source() { return currentSource; }
 CommandSourceScope::CommandSourceScope(CommandSource source) : saved_(std::exchange(currentSource, source)) {}
 CommandSourceScope::~CommandSourceScope() { currentSource = saved_; }
 
-bool Cmd_RefusesRestricted() {
-    if (!Cmd_IsRestricted()) return false;
-    Com_Print("^3Restricted source tried to run \"%s\"\n", Cmd_Arg(0));
-    return true;
-}
-
-void Cmd_AddCommand(std::string_view name, CommandHandler handler) {
+void Cmd_AddCommand(std::string_view name, CommandHandler handler, CommandUse use) {
     if (LinkTo(name)) {
         if (handler) Com_Print("Cmd_AddCommand: %s already defined\n", name);
         return;
     }
     auto* command = Z_New<cmdEntry_t>(TAG_SMALL);
-    *command = {.name = Z_CopyString(name), .function = handler};
+    *command = {.name = Z_CopyString(name), .function = handler, .use = use};
     LinkFirst(command);
 }
 
@@ -84,7 +85,7 @@ void Cmd_DeleteCommand(std::string_view name) {
 
 void Cmd_AddCommands(std::span<const CommandDefinition> table) {
     for (const CommandDefinition& row : table) {
-        Cmd_AddCommand(row.name, row.handler);
+        Cmd_AddCommand(row.name, row.handler, row.use);
         if (row.complete) Cmd_SetCompletion(row.name, row.complete);
     }
 }
@@ -127,6 +128,7 @@ void Cmd_ExecuteLine(std::string_view text, CommandSource source) {
 
     if (cmdEntry_t*& link = LinkTo(Cmd_Arg(0))) {
         LinkFirst(Unlink(link));
+        if (RefusesSource(*commands)) return;
         if (commands->function) return commands->function();
     }
     if (Cvar_ConsoleCommand()) return;

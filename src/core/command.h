@@ -13,11 +13,16 @@ using CommandHandler = void (*)();
 /// Completes word number `argNumber` of `args`, where the command's name is word 1, through "core/completion.h".
 using CommandCompleter = void (*)(std::string_view args, int argNumber);
 
+/// Who may run a command. A restricted source (see `CommandSource`) may run all but those that would send a secret
+/// or aim one: such a command says so in its row, and the executor refuses it before it runs.
+enum class CommandUse : uint8_t { Anyone, TrustedOnly };
+
 /// One row of a subsystem's table of commands.
 struct CommandDefinition {
     const char* name;
     CommandHandler handler;
     CommandCompleter complete = nullptr;
+    CommandUse use = CommandUse::Anyone;
 };
 
 /// Who is offered a line that is neither a command nor a variable, in this order. True means that it was taken.
@@ -30,7 +35,10 @@ struct CommandHooks {
 inline CommandHooks commandHooks;
 
 /// A module registers its names with a null handler, for completion only.
-void Cmd_AddCommand(std::string_view name, CommandHandler handler);
+void Cmd_AddCommand(std::string_view name, CommandHandler handler, CommandUse use);
+inline void Cmd_AddCommand(std::string_view name, CommandHandler handler) {
+    Cmd_AddCommand(name, handler, CommandUse::Anyone);
+}
 void Cmd_SetCompletion(std::string_view name, CommandCompleter complete);
 void Cmd_DeleteCommand(std::string_view name);
 
@@ -73,15 +81,12 @@ private:
     CommandSource saved_;
 };
 
-/// For commands that a restricted source may not run: prints the refusal and returns true when the source that runs
-/// now is one.
-bool Cmd_RefusesRestricted();
-
 /// What the configuration writes before a line that a restricted source set up, so that it keeps its restriction
 /// when the file is run: the command that runs the rest of its line as restricted.
 constexpr std::string_view RESTRICTED_COMMAND = "restricted";
 
-/// Runs one line at once, as written by `source`.
+/// Runs one line at once, as written by `source`. A command that only the trusted may use is refused, by name, to a
+/// restricted source.
 void Cmd_ExecuteLine(std::string_view text, CommandSource source = Cmd_Source());
 
 /// Registers "cmdlist", "exec", "execq", "vstr", "echo", "restricted" and "wait".

@@ -66,25 +66,43 @@ void Store(std::string_view& field, CvarValue text) {
 
 CvarValue Optional(const char* text) { return text ? CvarValue(text) : std::nullopt; }
 
-bool IsProtectedFromRestricted(const cvar_t& variable) {
-    return (variable.flags & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES)) != 0;
+/// The flags by which a variable says that no restricted source may set or register it.
+constexpr cvarFlags DENIED_TO_RESTRICTED = CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES;
+
+/// Whether text written into the variable now runs restricted. A default keeps the mark of whoever gave it, so that a
+/// reset by the player does not lend it the player's trust. A protected variable's text comes from the engine alone,
+/// even while a restricted source's line runs.
+bool WritesRestricted(const cvar_t& variable, bool isDefault) {
+    if (Cvar_IsDeniedToRestricted(variable)) return false;
+    return isDefault ? variable.restrictedDefault : Cmd_IsRestricted();
 }
 
-/// Whoever asks for the value that a variable has makes it theirs: a user's restores its trust.
-void Reassert(cvar_t& variable) { variable.restrictedValue = variable.restrictedValue && Cmd_IsRestricted(); }
+/// Whoever asks for the value that a variable has makes it theirs, so a user's restores its trust. A reset makes it
+/// the default's, though the text is the same.
+void Reassert(cvar_t& variable, bool isDefault) {
+    const bool restricted = WritesRestricted(variable, isDefault);
+    variable.restrictedValue = isDefault ? restricted : variable.restrictedValue && restricted;
+}
 
-void Apply(cvar_t& variable, std::string_view value) {
+void Apply(cvar_t& variable, std::string_view value, bool isDefault) {
     Store(variable.string, value);
     variable.value = Zx_atofFinite(variable.string);
     variable.integer = ParseInt(variable.string);
     variable.modified = true;
     variable.modificationCount = WrappingAdd(variable.modificationCount, 1);
-    // A protected variable's value comes from the engine alone, even while a restricted source's line runs.
-    variable.restrictedValue = Cmd_IsRestricted() && !IsProtectedFromRestricted(variable);
+    variable.restrictedValue = WritesRestricted(variable, isDefault);
     registry.cvarGroupChanged[variable.group] = true;
 }
 
-cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags) {
+/// A default that a module, a server or a set gives is theirs; the engine's registrations give their own.
+void StoreDefault(cvar_t& variable, std::string_view value, bool byEngine) {
+    Store(variable.resetString, value);
+    variable.restrictedDefault = !byEngine && Cmd_IsRestricted() && !Cvar_IsDeniedToRestricted(variable);
+}
+
+bool IsEngineRegistration(cvarFlags flags) { return !(flags & (CVAR_MODULE_CREATED | CVAR_FROM_SERVER)); }
+
+cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags, bool byEngine) {
     const auto slot = std::ranges::find_if(registry.records, [](const cvar_t& record) { return record.name.empty(); });
     if (slot == registry.records.end()) {
         if (com_inErrorHandler) return nullptr;
@@ -92,9 +110,10 @@ cvar_t* Create(std::string_view name, std::string_view value, cvarFlags flags) {
     }
     cvar_t& variable = *slot;
     Store(variable.name, name);
-    Store(variable.resetString, value);
     variable.flags = flags;
-    Apply(variable, value);
+    StoreDefault(variable, value, byEngine);
+    Apply(variable, value, true);
+    if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK)) variable.flags |= SECRET_FLAG;  // Whoever created it.
     cvarModifiedMask |= flags;
 
     registry.cvarIndexCount = std::max(registry.cvarIndexCount, Cvar_IndexOf(variable) + 1);
@@ -113,9 +132,12 @@ cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFla
 
     if (variable.flags & CVAR_USER_CREATED) {
         variable.flags &= ~CVAR_USER_CREATED;
-        Store(variable.resetString, newDefault);
+        StoreDefault(variable, newDefault, IsEngineRegistration(flags));
         const bool wasNotTheUsersToSet = (flags & CVAR_ROM) || ((flags & CVAR_DEVELOPER_ONLY) && !Com_IsDeveloper());
-        if (wasNotTheUsersToSet) Store(variable.latchedString, newDefault);
+        if (wasNotTheUsersToSet) {
+            Store(variable.latchedString, newDefault);
+            variable.restrictedLatch = variable.restrictedDefault;
+        }
     }
 
     if (!(variable.flags & CVAR_FROM_SERVER)) return flags & ~CVAR_FROM_SERVER;
@@ -123,8 +145,9 @@ cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFla
     variable.flags &= ~CVAR_FROM_SERVER;
     if (byModule) {
         variable.flags &= ~CVAR_ROM;
-        Store(variable.resetString, newDefault);
+        StoreDefault(variable, newDefault, false);
         Store(variable.latchedString, newDefault);
+        variable.restrictedLatch = variable.restrictedDefault;
     }
     return flags;
 }
@@ -132,17 +155,19 @@ cvarFlags SettleOwnership(cvar_t& variable, std::string_view newDefault, cvarFla
 void RegisterAgain(cvar_t& variable, std::string_view defaultValue, cvarFlags flags) {
     const ZonePtr<const char> validated(Z_CopyString(Cvar_Validate(variable, defaultValue, false)));
     const std::string_view newDefault = validated.get();
+    const bool byEngine = IsEngineRegistration(flags);
     flags = SettleOwnership(variable, newDefault, flags);
     variable.flags |= flags;
 
     if (variable.resetString.empty()) {
-        Store(variable.resetString, newDefault);
+        StoreDefault(variable, newDefault, byEngine);
     } else if (!newDefault.empty() && newDefault != variable.resetString && Com_IsDeveloper()) {
         Cvar_PrintValueLine(
             variable, Formatted<MAX_STRING_CHARS>("^5Warning: cvar \"%s\"", variable.name),
             Formatted<MAX_PRINT_CHARS>(" given initial values: \"%s\" and \"%s\"", variable.resetString, newDefault));
     }
     if (const ZonePtr<const char> pending{std::exchange(variable.latchedString, nullptr)}) {
+        const CommandSourceScope writer(variable.restrictedLatch ? CommandSource::Restricted : CommandSource::Trusted);
         Cvar_SetCore(variable.name, pending.get(), true);
     }
     cvarModifiedMask |= flags;
@@ -158,16 +183,19 @@ std::string_view HiddenMark(std::string_view shown, std::string_view text) {
     return shown.size() < text.size() ? " ..." : "";
 }
 
-void RefuseRestrictedSource(std::string_view name, CvarValue value) {
-    if (value) {
-        Com_Print("^3Restricted source tried to set \"%s\" to \"%s\"\n", name, *value);
-    } else {
-        Com_Print("^3Restricted source tried to modify \"%s\"\n", name);
-    }
+/// The one rule of what a restricted source may not change. The refusal names the variable, and shows the value only
+/// as every listing would.
+bool RefusesSource(const cvar_t& variable, CvarValue value) {
+    if (!Cvar_IsProtectedFromSource(variable)) return false;
+    const auto lead =
+        Formatted<MAX_STRING_CHARS>("^3Restricted source tried to %s \"%s\"", value ? "set" : "modify", variable.name);
+    Cvar_PrintValueLine(variable, lead, value ? Formatted<MAX_PRINT_CHARS>(" to \"%s\"", *value).view() : "");
+    return true;
 }
 
-bool RefusesUser(const cvar_t& variable) {
-    if (variable.flags & CVAR_ROM) {
+/// A module may also set a read-only variable, since the game's modules own some: the number of player slots.
+bool RefusesUser(const cvar_t& variable, bool byModule = false) {
+    if ((variable.flags & CVAR_ROM) && !byModule) {
         Com_Print("%s is read only.\n", variable.name);
     } else if (variable.flags & CVAR_WRITE_PROTECT) {
         Com_Print("%s is write protected.\n", variable.name);
@@ -187,9 +215,9 @@ bool LeavesAsItIs(const cvar_t& variable, CvarValue value) {
     return !variable.latchedString && value.value_or(variable.resetString) == variable.string;
 }
 
-void Change(cvar_t& variable, std::string_view value, bool force) {
+void Change(cvar_t& variable, std::string_view value, bool force, bool isDefault) {
     if (value == variable.string) {
-        Reassert(variable);
+        if (!force) Reassert(variable, isDefault);
         return Store(variable.latchedString, std::nullopt);
     }
     const bool latches = !force && (variable.flags & CVAR_LATCHED);
@@ -198,10 +226,11 @@ void Change(cvar_t& variable, std::string_view value, bool force) {
     cvarModifiedMask |= variable.flags;
     if (latches) {
         Store(variable.latchedString, value);
+        variable.restrictedLatch = WritesRestricted(variable, isDefault);
         variable.modified = true;  // Its owner watches this to learn that a restart is due.
         Com_Print("%s will be changed upon restarting.\n", variable.name);
     } else {
-        Apply(variable, value);
+        Apply(variable, value, isDefault);
         Store(variable.latchedString, std::nullopt);
     }
 }
@@ -220,9 +249,8 @@ void Cvar_Init() {
 cvar_t* Cvar_Find(std::string_view name) { return LinkTo(name); }
 
 bool Cvar_IsSecret(std::string_view name) {
-    if (Zx_strstrNoCase(name, PASSWORD_NAME_MARK)) return true;
-    const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name);
-    return variable && (variable->flags & CVAR_HIDDEN_FROM_MODULES);
+    if (const cvar_t* variable = name.empty() ? nullptr : Cvar_Find(name)) return variable->flags & SECRET_FLAG;
+    return Zx_strstrNoCase(name, PASSWORD_NAME_MARK).has_value();
 }
 
 std::optional<std::size_t> Cvar_SecretMentionEnd(std::string_view text) {
@@ -297,7 +325,7 @@ cvar_t* Cvar_Get(std::string_view name, std::string_view defaultValue, cvarFlags
     if (!name.data()) Com_RaiseError(ERR_FATAL, "Cvar_Get: NULL parameter");
     name = CheckedName(name);
     cvar_t* const variable = Cvar_Find(name);
-    if (!variable) return Create(name, defaultValue, flags);
+    if (!variable) return Create(name, defaultValue, flags, IsEngineRegistration(flags));
     RegisterAgain(*variable, defaultValue, flags);
     return variable;
 }
@@ -346,18 +374,15 @@ void Cvar_ClearGroupChanged(cvarGroup group, bool clearModified) {
 cvar_t* Cvar_SetCore(std::string_view name, CvarValue value, bool force) {
     name = CheckedName(name);
     cvar_t* const variable = Cvar_Find(name);
-    if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED) : nullptr;
+    if (!variable) return value ? Create(name, *value, force ? 0 : CVAR_USER_CREATED, false) : nullptr;
     // Refused even when it would change nothing, so that no answer tells a restricted source what the value is.
-    if (!force && Cvar_IsProtectedFromSource(*variable)) {
-        RefuseRestrictedSource(variable->name, value);
-        return variable;
-    }
+    if (!force && RefusesSource(*variable, value)) return variable;
     if (!force && LeavesAsItIs(*variable, value)) {
-        Reassert(*variable);
+        Reassert(*variable, !value);
         return variable;
     }
     if (force || !RefusesUser(*variable)) {
-        Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force);
+        Change(*variable, Cvar_Validate(*variable, value.value_or(variable->resetString), true), force, !value);
     }
     return variable;
 }
@@ -369,8 +394,10 @@ void Cvar_ForceReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, t
 void Cvar_UserSet(std::string_view name, std::string_view value) { Cvar_SetCore(name, value, false); }
 void Cvar_UserReset(std::string_view name) { Cvar_SetCore(name, std::nullopt, false); }
 
+bool Cvar_IsDeniedToRestricted(const cvar_t& variable) { return (variable.flags & DENIED_TO_RESTRICTED) != 0; }
+
 bool Cvar_IsProtectedFromSource(const cvar_t& variable) {
-    return Cmd_IsRestricted() && IsProtectedFromRestricted(variable);
+    return Cmd_IsRestricted() && Cvar_IsDeniedToRestricted(variable);
 }
 
 CommandSource Cvar_RunSource(const cvar_t& variable) {
@@ -378,9 +405,16 @@ CommandSource Cvar_RunSource(const cvar_t& variable) {
 }
 
 void Cvar_RestrictedSet(std::string_view name, CvarValue value) {
-    const cvar_t* variable = Cvar_Find(name);
-    if (variable && IsProtectedFromRestricted(*variable)) return RefuseRestrictedSource(name, value);
     const CommandSourceScope restricted(CommandSource::Restricted);
+    const cvar_t* variable = Cvar_Find(name);
+    if (variable && (RefusesSource(*variable, value) || RefusesUser(*variable, true))) return;
+    Cvar_SetCore(name, value, true);
+}
+
+void Cvar_ServerSet(std::string_view name, std::string_view value) {
+    const CommandSourceScope restricted(CommandSource::Restricted);
+    const cvar_t* variable = Cvar_Find(name);
+    if (variable && RefusesSource(*variable, value)) return;
     Cvar_SetCore(name, value, true);
 }
 

@@ -37,15 +37,21 @@ void Cvar_CopyStringUnlessFlags(std::string_view name, std::span<char> out, cvar
 /// The flags with `CVAR_FLAG_MODIFIED` when it applies, or `CVAR_FLAG_MISSING` alone.
 cvarFlags Cvar_FlagsByName(std::string_view name);
 
-/// What the name of every variable or info key that holds a password has in it.
+/// What the name of every variable or info key that holds a password has in it. A variable of such a name is
+/// created secret.
 constexpr std::string_view PASSWORD_NAME_MARK = "password";
+
+/// The flag that makes a variable a secret: its value is kept from modules and logs, and no restricted source may set
+/// it. Ask for it through `Cvar_IsSecret`.
+constexpr cvarFlags SECRET_FLAG = CVAR_HIDDEN_FROM_MODULES;
 
 /// The user info key with which a player sends a server the password that it asks of those who join. It is the one
 /// secret that user info carries.
 constexpr std::string_view JOIN_PASSWORD = "password";
 
-/// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: a password's, or
-/// that of a variable hidden from modules.
+/// Whether the value of the variable of this name, or of the info key, is kept from modules and logs: whether the
+/// variable has `SECRET_FLAG`, or for a name that no variable has, whether it holds `PASSWORD_NAME_MARK`. Every
+/// question whether something is secret is asked here.
 bool Cvar_IsSecret(std::string_view name);
 
 /// Where the first mention in console text of a secret (`Cvar_IsSecret`) ends; none when there is none. The text is
@@ -104,17 +110,25 @@ void Cvar_ForceReset(std::string_view name);
 void Cvar_UserSet(std::string_view name, std::string_view value);
 void Cvar_UserReset(std::string_view name);
 
-/// Whether the source that runs now may not change the variable: a restricted source, a restricted or hidden one.
+/// Whether the variable's flags keep every restricted source from setting, resetting or registering it.
+bool Cvar_IsDeniedToRestricted(const cvar_t& variable);
+
+/// Whether the source that runs now may not change the variable: a restricted source, a variable denied to it.
 bool Cvar_IsProtectedFromSource(const cvar_t& variable);
 
 /// The source as which the variable's text runs as commands: a restricted one when such a source set the value, or
 /// when one runs now.
 CommandSource Cvar_RunSource(const cvar_t& variable);
 
-/// For modules and a server's system info: forced, but refused for restricted and hidden variables. The value runs
-/// restricted wherever it runs as commands.
+/// For modules: refused for restricted and hidden variables, and for those that the player could not set either but
+/// read-only ones; otherwise forced, so latching waits for nothing. The value runs restricted wherever it runs as
+/// commands.
 void Cvar_RestrictedSet(std::string_view name, CvarValue value);
 void Cvar_RestrictedSetFloat(std::string_view name, float value);
+
+/// For a server's system info, which imposes its values on the player's protections: refused only for restricted
+/// and hidden variables. The value runs restricted.
+void Cvar_ServerSet(std::string_view name, std::string_view value);
 
 /// False when there is no such variable.
 bool Cvar_SetModifiedFlag(std::string_view name, bool modified);

@@ -103,28 +103,28 @@ void Cvar_WriteArchived(FunctionRef<void(std::string_view line)> write) {
 }
 
 void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_view defaultValue, cvarFlags flags,
-                         bool restrictedModule) {
+                         cvarFlags hiddenFlags) {
     flags = AllowedModuleFlags(name, flags);
     const cvar_t* variable = Cvar_Find(name);
-    if (variable && (variable->flags & (CVAR_RESTRICTED | CVAR_HIDDEN_FROM_MODULES))) {
+    if (variable && Cvar_IsDeniedToRestricted(*variable)) {
         Com_DevPrint("^3WARNING: VM tried to register protected cvar '%s' with value '%s'%s\n", name, defaultValue,
                      flags & ~variable->flags ? " and new flags" : "");
-        if (restrictedModule && (variable->flags & CVAR_HIDDEN_FROM_MODULES)) return;
+        if (variable->flags & hiddenFlags) return;
     } else {
         variable = Cvar_Get(name, defaultValue, flags | CVAR_MODULE_CREATED);
     }
     if (!copy || !variable) return;
     copy->handle = Cvar_IndexOf(*variable);
     copy->modificationCount = -1;
-    Cvar_Update(*copy, restrictedModule);
+    Cvar_Update(*copy, hiddenFlags);
 }
 
-void Cvar_Update(moduleCvar_t& copy, bool restrictedModule) {
+void Cvar_Update(moduleCvar_t& copy, cvarFlags hiddenFlags) {
     if (copy.handle < 0 || copy.handle >= Cvar_IndexCount())
         Com_RaiseError(ERR_DROP, "Cvar_Update: handle out of range");
     const cvar_t& variable = Cvar_AtIndex(copy.handle);
     if (variable.modificationCount == copy.modificationCount || variable.name.empty()) return;
-    if (!Cvar_FindForModule(variable.name, restrictedModule ? CVAR_HIDDEN_FROM_MODULES : 0)) return;
+    if (!Cvar_FindForModule(variable.name, hiddenFlags)) return;
 
     if (variable.string.size() >= MAX_CVAR_VALUE_STRING) {
         Com_Print("^3Cvar_Update: src %s length %d exceeds MAX_CVAR_VALUE_STRING - truncate\n", variable.name,

@@ -21,9 +21,10 @@ std::string_view Cvar_BuildBigInfoString(cvarFlags flags, bool* truncated = null
 /// Hands `write` a "seta" line for each archived variable that can be read back safely.
 void Cvar_WriteArchived(FunctionRef<void(std::string_view line)> write);
 
-/// Registers a variable for a module and fills `copy`, which may be null.
+/// Registers a variable for a module and fills `copy`, which may be null, unless the module may not read it
+/// (`Cvar_FindForModule` with `hiddenFlags`).
 void Cvar_ModuleRegister(moduleCvar_t* copy, std::string_view name, std::string_view defaultValue, cvarFlags flags,
-                         bool restrictedModule);
+                         cvarFlags hiddenFlags);
 
-/// Refreshes a module's copy. A handle out of range is a drop error.
-void Cvar_Update(moduleCvar_t& copy, bool restrictedModule);
+/// Refreshes a module's copy, unless the module may not read it. A handle out of range is a drop error.
+void Cvar_Update(moduleCvar_t& copy, cvarFlags hiddenFlags);

@@ -42,8 +42,13 @@ int64_t VM_EnterEngine(FunctionRef<int64_t()> work) {
     JumpToInnermostEntry();
 }
 
+CommandSource VM_Source(const vmInstance_t& vm) { return vm.isNative() ? Cmd_Source() : CommandSource::Restricted; }
+
 int64_t VM_Dispatch(const vmInstance_t& vm, const SyscallValues& values) {
-    const int64_t result = vm.syscallHandler(SyscallArgs(vm, values));
+    const int64_t result = [&] {
+        const CommandSourceScope source(VM_Source(vm));
+        return vm.syscallHandler(SyscallArgs(vm, values));
+    }();
     // A forced unload has taken away the code that this call would return to.
     if (vm.callDepth == 0) Com_RaiseError(ERR_DROP, "VM_Dispatch: the module was unloaded while it was running");
     return result;

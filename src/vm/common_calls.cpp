@@ -16,8 +16,6 @@
 
 namespace {
 
-bool IsRestricted(const SyscallArgs& args) { return args.vm().hiddenCvarFlags != 0; }
-
 /// The services take a value outside the enumeration for the engine's own fault, which is fatal.
 template <typename Enum>
 Enum EnumArgument(const SyscallArgs& args, int index, Enum last) {
@@ -50,10 +48,6 @@ int64_t WriteNumberText(const SyscallArgs& args, std::string_view text) {
 
 }  // namespace
 
-CommandSource Syscall_Source(const SyscallArgs& args) {
-    return IsRestricted(args) ? CommandSource::Restricted : Cmd_Source();
-}
-
 int64_t Syscall_Print(const SyscallArgs& args) {
     Com_Print("%s", args.text(1));
     return 0;
@@ -61,19 +55,19 @@ int64_t Syscall_Print(const SyscallArgs& args) {
 
 void Syscall_Error(const SyscallArgs& args) { Com_RaiseError(ERR_DROP, "%s", args.text(1)); }
 
-int64_t Syscall_RegisterCvar(const SyscallArgs& args) {
+int64_t Syscall_RegisterCvar(const SyscallArgs& args, cvarFlags hiddenFlags) {
     Cvar_ModuleRegister(args.optionalRecord<moduleCvar_t>(1), VariableName(args, 2), args.text(3), args.integer(4),
-                        IsRestricted(args));
+                        hiddenFlags);
     return 0;
 }
 
-int64_t Syscall_CreateCvar(const SyscallArgs& args) {
-    Cvar_ModuleRegister(nullptr, VariableName(args, 1), args.text(2), args.integer(3), IsRestricted(args));
+int64_t Syscall_CreateCvar(const SyscallArgs& args, cvarFlags hiddenFlags) {
+    Cvar_ModuleRegister(nullptr, VariableName(args, 1), args.text(2), args.integer(3), hiddenFlags);
     return 0;
 }
 
-int64_t Syscall_UpdateCvar(const SyscallArgs& args) {
-    Cvar_Update(args.record<moduleCvar_t>(1), IsRestricted(args));
+int64_t Syscall_UpdateCvar(const SyscallArgs& args, cvarFlags hiddenFlags) {
+    Cvar_Update(args.record<moduleCvar_t>(1), hiddenFlags);
     return 0;
 }
 

@@ -10,20 +10,17 @@
 #include "filesystem/module_files.h"
 #include "vm/syscall_args.h"
 
-/// The source as which what the module's call does runs: whatever a restricted module queues, binds or sets keeps
-/// its restrictions. Each dispatcher holds it for the length of the call.
-CommandSource Syscall_Source(const SyscallArgs& args);
-
 /// Text. The second is a drop error.
 int64_t Syscall_Print(const SyscallArgs& args);
 [[noreturn]] void Syscall_Error(const SyscallArgs& args);
 
-/// The module's copy or null, name, default, flags.
-int64_t Syscall_RegisterCvar(const SyscallArgs& args);
+/// The module's copy or null, name, default, flags. The copy of a variable with any of `hiddenFlags`, and with
+/// `CVAR_HIDDEN_FROM_MODULES` among them of a secret, is left as it was, as by the readings below.
+int64_t Syscall_RegisterCvar(const SyscallArgs& args, cvarFlags hiddenFlags);
 /// The same without the first.
-int64_t Syscall_CreateCvar(const SyscallArgs& args);
+int64_t Syscall_CreateCvar(const SyscallArgs& args, cvarFlags hiddenFlags);
 /// The module's copy.
-int64_t Syscall_UpdateCvar(const SyscallArgs& args);
+int64_t Syscall_UpdateCvar(const SyscallArgs& args, cvarFlags hiddenFlags);
 /// Name, value or null for the default.
 int64_t Syscall_SetCvar(const SyscallArgs& args);
 /// Name, number.

@@ -1,10 +1,12 @@
 // The life of the two modules, and their system calls.
 #include <fstream>
+#include <tuple>
 
 #include "api/botlib.h"
 #include "client/fixtures/client_test.h"
 #include "client/hooks.h"
 #include "client/input/bindings.h"
+#include "client/input/buttons.h"
 #include "client/input/key_events.h"
 #include "client/lifecycle.h"
 #include "client/modules/lifecycle.h"
@@ -272,6 +274,21 @@ TEST_F(ModuleTest, HiddenVariablesStayHidden) {
     EXPECT_EQ(cgame.textAt(cgameOut), "");
     ui.trap(7, "shown");
     EXPECT_EQ(Cvar_StringByName("shown"), "1");
+
+    // Nor does a copy that such a module registers or updates hold one's value.
+    RunConsole("setu password 31337");
+    for (const char* name : {"secret", "password"}) {
+        const moduleCvar_t aimed{.handle = Cvar_IndexOf(*Cvar_Find(name))};
+        const int32_t uiCopy = ui.put(aimed);
+        const int32_t cgameCopy = cgame.put(aimed);
+        ui.trap(uiTrap_t::RegisterCvar, uiCopy, name, "", 0);
+        cgame.trap(cgameTrap_t::RegisterCvar, cgameCopy, name, "", 0);
+        ui.trap(uiTrap_t::UpdateCvar, uiCopy);
+        cgame.trap(cgameTrap_t::UpdateCvar, cgameCopy);
+        for (const moduleCvar_t& copy : {ui.at<moduleCvar_t>(uiCopy), cgame.at<moduleCvar_t>(cgameCopy)}) {
+            EXPECT_EQ(std::tuple(copy.string.view(), copy.integer), std::tuple(std::string_view(), 0)) << name;
+        }
+    }
 }
 
 TEST_F(ModuleTest, NoModuleReadsThePlayersRemoteConsolePassword) {
@@ -302,7 +319,7 @@ TEST_F(ModuleTest, WhatAModuleQueuesOrSetsUpNeverSendsThePasswordNorReadsIt) {
     cgame.trap(cgameTrap_t::CommandText, "rcon status; bind F1 \"rcon status\"; set later \"rcon status\"\n");
     cgame.trap(cgameTrap_t::CommandText, "seta rconPassword mine\n");
     ui.trap(uiTrap_t::SetBinding, K_F2, "vstr later");
-    EXPECT_EQ(RunConsole(""), refused + "^3Restricted source tried to set \"rconPassword\" to \"mine\"\n");
+    EXPECT_EQ(RunConsole(""), refused + "^3Restricted source tried to set \"rconPassword\" ...\n");
     for (const int key : {K_F1, K_F2}) {
         CL_ProcessKeyEvent(key, true, 0);
         CL_ProcessKeyEvent(key, false, 0);
@@ -311,6 +328,13 @@ TEST_F(ModuleTest, WhatAModuleQueuesOrSetsUpNeverSendsThePasswordNorReadsIt) {
     EXPECT_EQ(rconSent(), 0);
     EXPECT_EQ(RunConsole("rcon status"), "");
     EXPECT_EQ(rconSent(), 1);
+    // The player's own binding sends it, and the module's bindings still move the player.
+    ui.trap(uiTrap_t::SetBinding, K_F3, "+forward");
+    RunConsole("bind F4 \"rcon status\"");
+    for (const int key : {K_F3, K_F4}) CL_ProcessKeyEvent(key, true, 0);
+    EXPECT_EQ(RunConsole(""), "");
+    EXPECT_EQ(rconSent(), 1);
+    EXPECT_TRUE(inputButtons.forward.active);
 
     // No call that gives a module a value gives it a secret.
     const int32_t out = ui.reserve(1024);

@@ -150,11 +150,15 @@ TEST_F(ConsoleTest, ProtectionsStopUsersAndRestrictionsStopModules) {
         cvar_t* variable = Cvar_Get("t", "1", flags);
         EXPECT_EQ(RunConsole("t 1; reset t; t 2; t 1"), refused);  // Only the one that would change it is refused.
         EXPECT_EQ(variable->integer, 1);
+        // A module may do no more than the player, but for the read-only variables that the game's modules own.
+        const int modules = flags == CVAR_ROM ? 3 : 1;
         Cvar_RestrictedSet("t", "3");
+        EXPECT_EQ(TakeOutput(), modules == 3 ? "" : refused);
+        EXPECT_EQ(variable->integer, modules);
         EXPECT_EQ(RunConsole("t 3; reset t"), refused);
         variable->flags |= CVAR_RESTRICTED;
         Cvar_RestrictedSet("t", "4");
-        EXPECT_EQ(variable->integer, 3);
+        EXPECT_EQ(variable->integer, modules);
         Cvar_Unset(variable);
     }
 
@@ -230,7 +234,7 @@ TEST_F(ConsoleTest, CommandsThatChangeVariables) {
 }
 
 TEST_F(ConsoleTest, RestartRemovesTheUsersVariablesAndResetsTheRest) {
-    Cvar_ModuleRegister(nullptr, "tModule", "1", 0, false);
+    Cvar_ModuleRegister(nullptr, "tModule", "1", 0, 0);
     RunConsole("set t1 1; set t2 2; seta t3 3; tModule 2; com_maxfps 7");
     EXPECT_THAT(RunConsole("cvarlist t3"), StartsWith("     A  ? t3 \"3\"\n\n"));
     RunConsole("cvar_restart");
@@ -310,21 +314,21 @@ TEST_F(ConsoleTest, TheRestrictedCommandRunsTheRestOfItsLineHoweverItIsWritten) 
 
 TEST_F(ConsoleTest, ModulesGetCopiesButNoSecrets) {
     moduleCvar_t copy{};
-    Cvar_ModuleRegister(&copy, "t", "1", CVAR_RESTRICTED | CVAR_USERINFO, true);
+    Cvar_ModuleRegister(&copy, "t", "1", CVAR_RESTRICTED | CVAR_USERINFO, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(Cvar_Find("t")->flags, CVAR_USERINFO | CVAR_MODULE_CREATED);
     RunConsole("t 2.5; setu a user");
-    Cvar_Update(copy, true);
+    Cvar_Update(copy, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(copy.value, 2.5f);
     Cvar_Get("z", "engine", CVAR_USERINFO);
     EXPECT_EQ(Cvar_BuildInfoString(CVAR_USERINFO), "\\z\\engine\\t\\2.5\\a\\user");
 
     copy.handle = Cvar_IndexOf(*Cvar_Get("secret", "x", CVAR_HIDDEN_FROM_MODULES));
-    Cvar_Update(copy, true);
-    Cvar_ModuleRegister(&copy, "secret", "", 0, true);
+    Cvar_Update(copy, CVAR_HIDDEN_FROM_MODULES);
+    Cvar_ModuleRegister(&copy, "secret", "", 0, CVAR_HIDDEN_FROM_MODULES);
     EXPECT_EQ(copy.string, "2.5");
     for (const int handle : {Cvar_IndexCount(), -1}) {
         copy.handle = handle;
-        EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, false); }), DropError("Cvar_Update: handle out of range"));
+        EXPECT_EQ(ErrorFrom([&] { Cvar_Update(copy, 0); }), DropError("Cvar_Update: handle out of range"));
     }
 }
 
@@ -463,9 +467,8 @@ TEST_F(ConsoleTest, VstrRunsNoSecretAndNoSecretReachesAModulesInfoOrArithmetic) 
 }
 
 TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
-    Cmd_AddCommand("probe", [] {
-        if (!Cmd_RefusesRestricted()) Com_Print("probed\n");
-    });
+    Cmd_AddCommand(
+        "probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
     Cvar_Get("vm_cgame", "2", CVAR_RESTRICTED);
     Cvar_Get("rconPassword", "hush", CVAR_TRANSIENT | CVAR_HIDDEN_FROM_MODULES);
     MemoryFiles::contents["probe.cfg"] = "probe";
@@ -475,7 +478,7 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
                  CommandSource::Restricted);
     Cbuf_AddText("exec probe.cfg; seta saved \"probe; echo\"; toggle vm_cgame\n", CommandSource::Restricted);
     EXPECT_EQ(RunConsole("probe\n"), refused +
-                                         "^3Restricted source tried to set \"rconPassword\" to \"open\"\n"
+                                         "^3Restricted source tried to set \"rconPassword\" ...\n"
                                          "^3Restricted source tried to set \"vm_cgame\" to \"0\"\n"
                                          "Cvar 'vm_cgame' is write-protected.\n"
                                          "execing probe.cfg\n" +
@@ -488,11 +491,10 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     for (const char* guess : {"hush", "wrong"}) {
         Cbuf_AddText(Formatted<128>("rconPassword %s; toggle rconPassword %s x; toggle rconPassword\n", guess, guess),
                      CommandSource::Restricted);
-        EXPECT_EQ(RunConsole(""), Formatted<256>("^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
-                                                 "^3Restricted source tried to set \"rconPassword\" to \"%s\"\n"
-                                                 "^3Restricted source tried to set \"rconPassword\" to \"1\"\n",
-                                                 guess, guess)
-                                      .view());
+        EXPECT_EQ(RunConsole(""),
+                  "^3Restricted source tried to set \"rconPassword\" ...\n"
+                  "^3Restricted source tried to set \"rconPassword\" ...\n"
+                  "^3Restricted source tried to set \"rconPassword\" ...\n");
     }
 
     // A variable that it set runs restricted, until someone else sets it; a restricted line stays restricted.
@@ -508,6 +510,41 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     EXPECT_EQ(saved, "restricted seta saved \"probe; echo\"\r\n");
     Cvar_Unset(Cvar_Find("saved"));
     EXPECT_EQ(RunConsole(saved + "vstr saved"), refused + "\n");
+}
+
+TEST_F(ConsoleTest, ATextKeepsTheMarkOfWhoeverWroteItADefaultOrAPendingValueToo) {
+    Cmd_AddCommand(
+        "probe", [] { Com_Print("probed\n"); }, CommandUse::TrustedOnly);
+    const std::string refused = "^3Restricted source tried to run \"probe\"\n";
+    Cvar_Get("action", "", CVAR_TRANSIENT);  // The engine's, with an empty default that the first module fills.
+    Cvar_Get("own", "probe", CVAR_TRANSIENT);
+    Cvar_Get("pending", "", CVAR_LATCHED);
+    {
+        const CommandSourceScope module(CommandSource::Restricted);
+        Cvar_ModuleRegister(nullptr, "action", "probe", 0, CVAR_HIDDEN_FROM_MODULES);
+        Cvar_ModuleRegister(nullptr, "given", "probe", CVAR_ARCHIVE, CVAR_HIDDEN_FROM_MODULES);
+        Cvar_ModuleRegister(nullptr, "own", "other", 0, CVAR_HIDDEN_FROM_MODULES);
+    }
+    Cbuf_AddText("set pending probe\n", CommandSource::Restricted);
+    EXPECT_EQ(RunConsole(""), "pending will be changed upon restarting.\n");
+    Cvar_Get("pending", "", CVAR_LATCHED);
+    EXPECT_EQ(RunConsole("vstr pending"), refused);
+    Cvar_Unset(Cvar_Find("pending"));
+
+    // Whoever resets a variable, its default runs as whoever gave it; what the player types is the player's.
+    EXPECT_EQ(RunConsole("set action x; reset action; vstr action; vstr own; reset given; vstr given"),
+              refused + "probed\n" + refused);
+    EXPECT_EQ(RunConsole("cvar_restart; vstr action; vstr given; set action probe; vstr action"),
+              refused + refused + "probed\n");
+
+    // The configuration keeps the mark for the next start, and a change of game folder returns the engine's
+    // variables to the defaults, the module's among them.
+    std::string saved;
+    Cvar_WriteArchived([&](std::string_view line) { saved += line; });
+    EXPECT_THAT(saved, HasSubstr("restricted seta given \"probe\"\r\n"));
+    Cvar_ResetAll(true);
+    EXPECT_FALSE(Cvar_Find("given"));
+    EXPECT_EQ(RunConsole("vstr action"), refused);
 }
 
 TEST_F(ConsoleTest, RedirectCollectsOutputUntilFullOrClosed) {

@@ -3,6 +3,7 @@ against servers and web servers that do."""
 
 import re
 import select
+import socket
 import struct
 import zipfile
 
@@ -284,8 +285,7 @@ def test_a_player_cannot_end_the_client_with_a_name_the_system_takes_for_code(st
 
 def test_what_a_module_queues_or_binds_never_sends_the_players_password(build, start, start_client, home, tmp_path):
     # A menu or a client game that a server handed out could otherwise have the player send their password to it.
-    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
-        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+    install_queuer(build, home)
     server = start(home=tmp_path / "server", rconPassword="424242")
     client = start_client(rconAddress=f"127.0.0.1:{server.port}", rconPassword="424242")
     refused = re.escape('Restricted source tried to run "rcon"')
@@ -361,3 +361,84 @@ def test_what_a_module_binds_crowds_none_of_the_players_settings_out_of_the_conf
     assert re.search(r"WARNING: \d+ lines were left out of flooded.cfg, which would have been too long to run\n",
                      written)
     assert 60_000 < len((home / "pelvar/vxconfig.cfg").read_bytes()) < 65_536
+
+
+REFUSED_RCON = 'Restricted source tried to run "rcon"\n'
+
+
+def install_queuer(build, home):
+    with zipfile.ZipFile(home / "pelvar/queuer.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/queuer/vm/ui.zvm", "vm/ui.zvm")
+
+
+def test_a_module_aims_no_secret_and_what_it_gives_keeps_its_restrictions_at_the_next_start(build, start, start_client,
+                                                                                            home, tmp_path):
+    install_queuer(build, home)
+    server = start("map yard", home=tmp_path / "server", rconPassword="424242", sv_pure=0)
+    with udp_socket() as elsewhere, socket.create_server(("127.0.0.1", 0)) as proxy:
+        # Where the module would have the password go, and its proxy, which would get the proxy's password too.
+        aimed, proxy_port = elsewhere.getsockname()[1], proxy.getsockname()[1]
+        client = start_client(rconAddress=f"127.0.0.1:{server.port}", rconPassword="424242", net_socksPassword="hush")
+        client.expect("started\n")
+        sets = [("rconAddress", f"127.0.0.1:{aimed}"), ("net_socksEnabled", "1"), ("net_socksServer", "127.0.0.1"),
+                ("net_socksPort", proxy_port), ("net_socksUsername", "me"), ("cl_allowDownload", "1"),
+                ("cl_mapAutoDownload", "0"), ("dl_usebasevx", "1")]
+        refusals = client.run("; ".join(f"setcvar {name} {value}" for name, value in sets) + "; setcvar sv_master1 x")
+        assert refusals == "".join(f'Restricted source tried to set "{name}" to "{value}"\n' for name, value in sets) + \
+            "sv_master1 is write protected.\n"
+        client.send("queue net_restart; queue download x; queue dlmap x")
+        for command in ("net_restart", "download", "dlmap"):
+            client.expect(re.escape(f'Restricted source tried to run "{command}"'))
+        client.send("rcon echo OWN")
+        server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
+
+        # A default that the module gives runs with its restrictions, whoever resets the variable.
+        client.run("createcvar activeAction 0 rcon echo ACTIVE; createcvar ui_later 1 rcon echo LATER")
+        client.run("reset activeAction; reset ui_later")
+        client.send(f"connect 127.0.0.1:{server.port}")
+        await_state(client, IN_GAME)
+        wait_until(lambda: REFUSED_RCON in client.output(), "the refusal of the module's action")
+        assert client.run("vstr ui_later") == REFUSED_RCON
+        client.quit()
+        assert 'restricted seta ui_later "rcon echo LATER"' in (home / "pelvar/vxconfig.cfg").read_text()
+
+        # So it does at the next start.
+        client = start_client(f"connect 127.0.0.1:{server.port}", rconPassword="424242")
+        await_state(client, IN_GAME)
+        assert client.run("vstr ui_later") == REFUSED_RCON
+        client.send("rcon echo OWN-AGAIN")
+        server.expect(whole_line("Rcon from 127.0.0.1: echo OWN-AGAIN"))
+        assert not re.search("ACTIVE|LATER|Bad rconpassword", server.output())
+        proxy.setblocking(False)
+        with pytest.raises(BlockingIOError):
+            proxy.accept()
+        assert not select.select([elsewhere], [], [], 0)[0]
+
+
+def test_a_client_game_that_a_server_hands_out_aims_no_secret_and_lends_its_defaults_no_trust(build, start,
+                                                                                               start_client, home,
+                                                                                               tmp_path):
+    served = tmp_path / "server"
+    (served / "pelvar").mkdir(parents=True)
+    with zipfile.ZipFile(served / "pelvar/aiming.pk3", "w") as archive:
+        archive.write(build.folder / "tests/e2e/aiming/vm/cgame.zvm", "vm/cgame.zvm")
+    server = start("map yard", home=served, rconPassword="424242", sv_pure=1, sv_allowDownload=1,
+                   sv_noReferencedPaks=0, sv_reconnectlimit=0)
+    with udp_socket() as elsewhere:
+        client = start_client(rconAddress=f"127.0.0.1:{server.port}", rconPassword="424242", cl_allowDownload=1,
+                              guest_aim=f"127.0.0.1:{elsewhere.getsockname()[1]}")
+        client.send(f"connect 127.0.0.1:{server.port}")
+        await_state(client, IN_GAME)
+        assert (home / "pelvar/aiming.pk3").exists()
+        wait_until(lambda: 'Restricted source tried to run "net_restart"' in client.output(), "the refused restart")
+        assert f'Restricted source tried to set "rconAddress" to "127.0.0.1:{elsewhere.getsockname()[1]}"' in \
+            client.output()
+
+        # The player's reset gives the module's default, which runs with the module's restrictions as they join.
+        client.run("reset activeAction")
+        client.send(f"connect 127.0.0.1:{server.port}")
+        wait_until(lambda: REFUSED_RCON in client.output(), "the refusal of the module's action")
+        client.send("disconnect; rcon echo OWN")
+        server.expect(whole_line("Rcon from 127.0.0.1: echo OWN"))
+        assert not re.search("FROM-CGAME|Bad rconpassword", server.output())
+        assert not select.select([elsewhere], [], [], 0)[0]

@@ -1,5 +1,6 @@
 #include "relay/relayed_module.h"
 
+#include "vm/boundary.h"
 #include "vm/module.h"
 
 vmInstance_t& RelayedModule::vm() const { return VM_Slot(kind_); }
@@ -17,5 +18,6 @@ int32_t RelayedModule::put(std::string_view text) {
 }
 
 int32_t RelayedModule::dispatch(const SyscallValues& values) {
+    const CommandSourceScope source(VM_Source(vm()));
     return static_cast<int32_t>(dispatcher_(SyscallArgs(vm(), values)));
 }

@@ -43,6 +43,22 @@ protected:
     const int32_t buffer = game.reserve(2048);
 };
 
+TEST_F(SyscallTest, TheGameRunsAnOperatorsRotationAndWhatItRefusesNamesASecretWithoutItsValue) {
+    // What the game queues runs restricted, and so does the rotation that it runs; each entry keeps the next.
+    server.run(
+        "set d1 \"set sv_privatePassword round2; echo one; set nextmap vstr d2\"; "
+        "set d2 \"echo two; set nextmap vstr d1\"; set nextmap vstr d1");
+    std::string rounds;
+    for (int round = 0; round < 3; ++round) {
+        trap(14, EXEC_APPEND, "vstr nextmap\n");
+        rounds += server.run("");
+    }
+    EXPECT_EQ(rounds,
+              "^3Restricted source tried to set \"sv_privatePassword\" ...\none\ntwo\n"
+              "^3Restricted source tried to set \"sv_privatePassword\" ...\none\n");
+    EXPECT_EQ(Cvar_StringByName("nextmap"), "vstr d2");
+}
+
 TEST_F(SyscallTest, VariablesAndCommandsRespectTheModulesLimits) {
     const int32_t copy = game.put(moduleCvar_t{});
     trap(3, copy, "g_speed", "320", CVAR_ARCHIVE);

@@ -54,7 +54,6 @@ void Send(const netAddr_t& target, std::string_view password, std::string_view c
 }  // namespace
 
 void CL_Rcon_f() {
-    if (Cmd_RefusesRestricted()) return;  // It sends the password, to a server that the restricted source may choose.
     const std::string_view password = clVars.rconPassword->string;
     if (password.empty()) return Com_Print("You must set 'rconpassword' before\nissuing an rcon command.\n");
     const std::optional<netAddr_t> target = Target();

@@ -96,7 +96,6 @@ int64_t LookUpExtension(const SyscallArgs& args) {
 }  // namespace
 
 int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
-    const CommandSourceScope source(Syscall_Source(args));
     switch (static_cast<cgameTrap_t>(args.number())) {
         case Print: return Syscall_Print(args);
         case Error: Syscall_Error(args);
@@ -106,8 +105,8 @@ int64_t CL_DispatchCgameTrap(const SyscallArgs& args) {
         case UpdateScreen: return ForwardSyscall(args, SCR_UpdateScreen);
         case QueryExtension: return LookUpExtension(args);
 
-        case RegisterCvar: return Syscall_RegisterCvar(args);
-        case UpdateCvar: return Syscall_UpdateCvar(args);
+        case RegisterCvar: return Syscall_RegisterCvar(args, CVAR_HIDDEN_FROM_MODULES);
+        case UpdateCvar: return Syscall_UpdateCvar(args, CVAR_HIDDEN_FROM_MODULES);
         case SetCvar: return Syscall_SetCvar(args);
         case CvarString: return Syscall_CvarString(args, CVAR_HIDDEN_FROM_MODULES);
         case ArgCount: return Cmd_ArgCount();

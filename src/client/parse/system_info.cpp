@@ -47,7 +47,7 @@ void ImposeVariable(std::string_view name, std::string_view value) {
         const CommandSourceScope server(CommandSource::Restricted);  // As for the values that it sets.
         Cvar_Get(name, value, CVAR_FROM_SERVER | CVAR_ROM);
     } else if ((variable->flags & SERVER_MAY_SET) || IsListed(MOVEMENT_VARIABLES, name)) {
-        Cvar_RestrictedSet(name, value);
+        Cvar_ServerSet(name, value);
     } else {
         Com_Print("^3WARNING: server is not allowed to set %s=%s\n", name, value);
     }

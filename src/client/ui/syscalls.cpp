@@ -80,7 +80,6 @@ constexpr ClientExtensions EXTENSIONS{static_cast<int32_t>(AddRefEntityTimed), s
 }  // namespace
 
 int64_t CL_DispatchUITrap(const SyscallArgs& args) {
-    const CommandSourceScope source(Syscall_Source(args));
     switch (static_cast<uiTrap_t>(args.number())) {
         case Error: Syscall_Error(args);
         case Print: return Syscall_Print(args);
@@ -91,9 +90,9 @@ int64_t CL_DispatchUITrap(const SyscallArgs& args) {
         case QueryExtension: return Syscall_QueryClientExtension(args, EXTENSIONS);
         case Reserved: return 0;
 
-        case RegisterCvar: return Syscall_RegisterCvar(args);
-        case CreateCvar: return Syscall_CreateCvar(args);
-        case UpdateCvar: return Syscall_UpdateCvar(args);
+        case RegisterCvar: return Syscall_RegisterCvar(args, CVAR_HIDDEN_FROM_MODULES);
+        case CreateCvar: return Syscall_CreateCvar(args, CVAR_HIDDEN_FROM_MODULES);
+        case UpdateCvar: return Syscall_UpdateCvar(args, CVAR_HIDDEN_FROM_MODULES);
         case SetCvar: return Syscall_SetCvar(args);
         case SetCvarFloat: return Syscall_SetCvarFloat(args);
         case ResetCvar: return ForwardSyscall(args, Cvar_UserReset);

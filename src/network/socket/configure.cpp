@@ -18,6 +18,7 @@ namespace {
 constexpr int PORTS_TO_TRY = 10;
 
 constexpr cvarFlags LATCHED_SETTING = CVAR_SETTING | CVAR_LATCHED;
+constexpr cvarFlags PROXY_SETTING = LATCHED_SETTING | CVAR_RESTRICTED;
 constexpr CvarRule PORT_RANGE = IntRange("0", "65535");
 
 /// A change to any of these takes new sockets.
@@ -31,10 +32,11 @@ constexpr std::array<CvarDefinition, 12> SOCKET_VARIABLES{{
     {&netVars.port6, "net_port6", "27960", CVAR_LATCHED | CVAR_KEEP_ON_RESTART, PORT_RANGE},
     {&netVars.multicastAddress, "net_mcast6addr", NET_DEFAULT_MULTICAST_GROUP, LATCHED_SETTING},
     {&netVars.multicastInterface, "net_mcast6iface", "0", LATCHED_SETTING},
-    {&netVars.socksEnabled, "net_socksEnabled", "0", LATCHED_SETTING, IntRange("0", "1")},
-    {&netVars.socksServer, "net_socksServer", "", LATCHED_SETTING},
-    {&netVars.socksPort, "net_socksPort", "1080", LATCHED_SETTING, PORT_RANGE},
-    {&netVars.socksUsername, "net_socksUsername", "", LATCHED_SETTING},
+    // The proxy gets its user's name and password, and every packet after: no restricted source may choose it.
+    {&netVars.socksEnabled, "net_socksEnabled", "0", PROXY_SETTING, IntRange("0", "1")},
+    {&netVars.socksServer, "net_socksServer", "", PROXY_SETTING},
+    {&netVars.socksPort, "net_socksPort", "1080", PROXY_SETTING, PORT_RANGE},
+    {&netVars.socksUsername, "net_socksUsername", "", PROXY_SETTING},
     {&netVars.socksPassword, "net_socksPassword", "", CVAR_LATCHED | CVAR_HIDDEN_FROM_MODULES},
 }};
 
@@ -97,7 +99,8 @@ void NET_Startup() {
     }
     Com_DevPrint("Winsock Initialized\n");
     NET_Configure(true);
-    Cmd_AddCommand("net_restart", NET_Restart_f);
+    // It puts into effect where the proxy is, and the proxy receives its user's name and password.
+    Cmd_AddCommand("net_restart", NET_Restart_f, CommandUse::TrustedOnly);
 }
 
 void NET_Configure(bool enable) {

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "core/command.h"
 #include "core/command_args.h"
+#include "core/cvar.h"
 #include "core/print.h"
 #include "server/clients/drop.h"
 #include "server/clients/server_commands.h"
@@ -73,8 +74,11 @@ void SV_DumpUser_f() {
     if (!RequireOneArgument("Usage: dumpuser <userid>\n")) return;
     const svClient_t* client = SV_PlayerByArg();
     if (!client) return;
-    InfoString shown = client->userinfo;
-    if (!Info_ValueForKey(shown, "password").empty()) Info_SetValueForKey(shown, "password", "*");
+    InfoString shown;
+    std::string_view userinfo = client->userinfo;
+    for (InfoPair pair; !(pair = Info_ReadPair(userinfo)).key.empty();) {
+        Info_SetValueForKey(shown, pair.key, Cvar_IsSecret(pair.key) && !pair.value.empty() ? "*" : pair.value);
+    }
     Com_Print("userinfo\n");
     Com_Print("--------\n");
     Info_PrintPairs(shown);

@@ -141,7 +141,6 @@ int64_t DispatchToBotLibrary(const SyscallArgs& args) {
 }  // namespace
 
 int64_t SV_DispatchGameTrap(const SyscallArgs& args) {
-    const CommandSourceScope source(Syscall_Source(args));
     switch (static_cast<gameTrap_t>(args.number())) {
         case gameTrap_t::Print: return Syscall_Print(args);
         case gameTrap_t::Error: Syscall_Error(args);
@@ -149,8 +148,8 @@ int64_t SV_DispatchGameTrap(const SyscallArgs& args) {
         case gameTrap_t::RealTime: return Syscall_RealTime(args);
         case gameTrap_t::QueryExtension: return Syscall_QueryExtension(args, EXTENSIONS);
 
-        case gameTrap_t::RegisterCvar: return Syscall_RegisterCvar(args);
-        case gameTrap_t::UpdateCvar: return Syscall_UpdateCvar(args);
+        case gameTrap_t::RegisterCvar: return Syscall_RegisterCvar(args, args.vm().hiddenCvarFlags);
+        case gameTrap_t::UpdateCvar: return Syscall_UpdateCvar(args, args.vm().hiddenCvarFlags);
         case gameTrap_t::SetCvar: return Syscall_SetCvar(args);
         case gameTrap_t::CvarInteger: return Syscall_CvarInteger(args, args.vm().hiddenCvarFlags);
         case gameTrap_t::CvarString: return Syscall_CvarString(args, args.vm().hiddenCvarFlags);

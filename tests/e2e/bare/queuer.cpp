@@ -53,9 +53,17 @@ void Flood() {
 void Write() { WriteNamedFile<uiTrap_t>(Arg(1), Join(JoinArgs(2), "\n")); }
 void Read() { ReadNamedFile<uiTrap_t>(Arg(1)); }
 
+void SetVariable() { Syscall(uiTrap_t::SetCvar, Arg(1).c_str(), JoinArgs(2).c_str()); }
+
+/// Name, flags, default.
+void CreateVariable() {
+    Syscall(uiTrap_t::CreateCvar, Arg(1).c_str(), JoinArgs(3).c_str(), static_cast<int32_t>(ReadNumber(Arg(2).view())));
+}
+
 constexpr Command COMMANDS[]{
-    {"queue", Queue}, {"bindf1", BindF1}, {"bindkey", BindKey}, {"flood", Flood},
-    {"peek", Peek},   {"write", Write},   {"read", Read},
+    {"queue", Queue}, {"bindf1", BindF1},       {"bindkey", BindKey},
+    {"flood", Flood}, {"peek", Peek},           {"write", Write},
+    {"read", Read},   {"setcvar", SetVariable}, {"createcvar", CreateVariable},
 };
 
 }  // namespace
