@@ -302,9 +302,8 @@ TEST_F(ConsoleTest, AValueIsWrittenOnlyWhenItsLineGivesItBackWithItsRestriction)
 }
 
 TEST_F(ConsoleTest, TheRestrictedCommandRunsTheRestOfItsLineHoweverItIsWritten) {
-    Cmd_AddCommand("probe", [] {
-        if (!Cmd_RefusesRestricted()) Com_Print("probed %s\n", Cmd_JoinArgs(1));
-    });
+    Cmd_AddCommand(
+        "probe", [] { Com_Print("probed %s\n", Cmd_JoinArgs(1)); }, CommandUse::TrustedOnly);
     for (const char* line : {"restricted probe one", "\"restricted\" probe one", "  RESTRICTED\t\"probe\"  one",
                              "\"restricted\"probe one", "restricted\tprobe one // two"}) {
         EXPECT_EQ(RunConsole(line), "^3Restricted source tried to run \"probe\"\n") << line;
