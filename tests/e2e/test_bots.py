@@ -110,6 +110,24 @@ def test_a_bot_that_a_restart_keeps_is_announced_afresh_as_it_enters(serve, runn
     engine.quit()
 
 
+def test_a_full_server_of_bots_has_room_for_every_line_that_they_hear(serve, running):
+    engine = serve(g_maxPlayers=33, sv_lanForceRate=0)
+    player = running(Client(engine.port, "Newcomer"))
+    player.enter_game()
+    # Greetings and remarks, each heard by every bot in the crowd, and then a greeting that they all answer at once.
+    engine.send("; ".join(f"addbot {character} 3" for character in ["ada", "brick", "cog", "ada"] * 8))
+    wait_until(lambda: engine.output().count(" entered the game") >= 32, "the crowd", patience=120)
+    player.command("say hello")
+
+    def answers():
+        return [line for line in player.commands("chat") if re.search(r'\^2[^"]*, Newcomer"$', line)]
+
+    player.wait(lambda: len(answers()) >= 32, "the crowd's answers")
+    engine.run("status")
+    assert "empty console message heap" not in engine.output()
+    engine.quit()
+
+
 def test_a_bot_tells_only_the_player_who_asks_where_it_is(serve, running):
     engine = serve(sv_lanForceRate=0)
     asker, other = running(Client(engine.port, "Asker")), running(Client(engine.port, "Other"))
