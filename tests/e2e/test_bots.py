@@ -101,12 +101,17 @@ def test_a_bot_that_a_restart_keeps_is_announced_afresh_as_it_enters(serve, runn
 
     engine.run("map_restart 0")
 
-    def announced():
+    def before_entry():
         commands = watcher.commands()
         restart = next((at for at, text in enumerate(commands) if text.startswith("map_restart")), len(commands))
-        return f'cs {index} "\\name\\Ada\\score\\0"' in commands[restart:]
+        after = commands[restart:]
+        return next((after[:at] for at, text in enumerate(after) if text.startswith('print "Ada^7 entered')), None)
 
-    watcher.wait(announced, "her score of the new level")
+    # Published once, together with her entry line, and not in the frame of the restart.
+    commands = watcher.wait(before_entry, "her entry into the new level")
+    fresh = f'cs {index} "\\name\\Ada\\score\\0"'
+    assert [text for text in commands if text.startswith(f"cs {index} ")] == [fresh]
+    assert commands[-1] == fresh, commands
     engine.quit()
 
 
