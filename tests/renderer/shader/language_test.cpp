@@ -150,7 +150,7 @@ TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {
 TEST_F(ShaderLanguageTest, WordsLeftOverOnALineNeverTakeTheBracesOnIt) {
     struct Case {
         const char* text;  // A whole shader on one line: what is passed over ends at a brace.
-        bool extended = false;
+        bool isExtended = false;
         cullMode_t cull = CULL_FRONT;
     };
     const Case cases[] = {
@@ -167,9 +167,9 @@ TEST_F(ShaderLanguageTest, WordsLeftOverOnALineNeverTakeTheBracesOnIt) {
         {"{ if ( 0 ) cull none { map a } }", true},
         {"{ { map a } if ( 0 ) cull none }", true},
     };
-    for (const auto& [text, extended, cull] : cases) {
+    for (const auto& [text, isExtended, cull] : cases) {
         ShaderDraft draft("s", LIGHTMAPNUM_NONE);
-        ShaderReader reader(text, extended, draft);
+        ShaderReader reader(text, isExtended, draft);
         EXPECT_TRUE(R_ParseShaderBody(reader)) << text;
         EXPECT_EQ(std::pair(Layers(draft.shader), draft.shader.cullMode), std::pair(std::string("a"), cull)) << text;
     }
