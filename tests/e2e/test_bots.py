@@ -121,7 +121,7 @@ def test_a_full_server_of_bots_has_room_for_every_line_that_they_hear(serve, run
     player.enter_game()
     # Greetings and remarks, each heard by every bot in the crowd, and then a greeting that they all answer at once.
     engine.send("; ".join(f"addbot {character} 3" for character in ["ada", "brick", "cog", "ada"] * 8))
-    wait_until(lambda: engine.output().count(" entered the game") >= 32, "the crowd", patience=120)
+    wait_until(lambda: engine.output().count(" entered the game") >= 1 + 32, "the player and the crowd", patience=120)
     player.command("say hello")
 
     def answers():
