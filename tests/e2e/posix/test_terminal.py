@@ -208,6 +208,14 @@ def test_the_history_outlives_the_process(start, last):
     tty.shows("]echo H09", column=9)
 
 
+def test_an_idle_server_writes_the_history_before_it_waits_for_more(start):
+    engine = start(tty=Terminal(), developer=1)
+    engine.tty.type("echo waiting\r")
+    engine.expect(whole_line("waiting"))
+    stored = engine.game_dir / "vxhistory"
+    wait_until(lambda: stored.exists() and stored_history(stored) == ["echo waiting"], "the line in the history file")
+
+
 def test_the_history_is_written_into_its_game_folder_before_the_folder_changes(start):
     engine = start(tty=Terminal(), developer=1)
     engine.send("echo first")
