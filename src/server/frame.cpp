@@ -6,6 +6,7 @@
 #include "core/console_line.h"
 #include "core/cvar.h"
 #include "core/engine_state.h"
+#include "core/history.h"
 #include "core/journal.h"
 #include "core/print.h"
 #include "platform/system.h"
@@ -42,7 +43,9 @@ bool RaiseRateLimit(const cvar_t& limit) {
 /// Without a map only input or a packet brings work, unless a script or a console line is waiting or the input comes
 /// from a journal.
 void SleepUntilNeeded() {
-    if (Cbuf_IsEmpty() && !Com_ConsoleLinesWait() && Com_JournalMode() != JOURNAL_REPLAY) Sys_SleepMsec(-1);
+    if (!Cbuf_IsEmpty() || Com_ConsoleLinesWait() || Com_JournalMode() == JOURNAL_REPLAY) return;
+    CmdHistory_SaveIfChanged();  // The frame, which would write it, ends only when the next input comes.
+    Sys_SleepMsec(-1);
 }
 
 /// The local player can pause the game only while nobody else is in it.

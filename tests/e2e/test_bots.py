@@ -101,12 +101,35 @@ def test_a_bot_that_a_restart_keeps_is_announced_afresh_as_it_enters(serve, runn
 
     engine.run("map_restart 0")
 
-    def announced():
+    def before_entry():
         commands = watcher.commands()
         restart = next((at for at, text in enumerate(commands) if text.startswith("map_restart")), len(commands))
-        return f'cs {index} "\\name\\Ada\\score\\0"' in commands[restart:]
+        after = commands[restart:]
+        return next((after[:at] for at, text in enumerate(after) if text.startswith('print "Ada^7 entered')), None)
 
-    watcher.wait(announced, "her score of the new level")
+    # Published once, together with her entry line, and not in the frame of the restart.
+    commands = watcher.wait(before_entry, "her entry into the new level")
+    fresh = f'cs {index} "\\name\\Ada\\score\\0"'
+    assert [text for text in commands if text.startswith(f"cs {index} ")] == [fresh]
+    assert commands[-1] == fresh, commands
+    engine.quit()
+
+
+def test_a_full_server_of_bots_has_room_for_every_line_that_they_hear(serve, running):
+    engine = serve(g_maxPlayers=33, sv_lanForceRate=0)
+    player = running(Client(engine.port, "Newcomer"))
+    player.enter_game()
+    # Greetings and remarks, each heard by every bot in the crowd, and then a greeting that they all answer at once.
+    engine.send("; ".join(f"addbot {character} 3" for character in ["ada", "brick", "cog", "ada"] * 8))
+    wait_until(lambda: engine.output().count(" entered the game") >= 1 + 32, "the player and the crowd", patience=120)
+    player.command("say hello")
+
+    def answers():
+        return [line for line in player.commands("chat") if re.search(r'\^2[^"]*, Newcomer"$', line)]
+
+    player.wait(lambda: len(answers()) >= 32, "the crowd's answers")
+    engine.run("status")
+    assert "empty console message heap" not in engine.output()
     engine.quit()
 
 

@@ -157,12 +157,15 @@ TEST_F(ConnectionTest, AReconnectWaitsAndThenTakesOverItsSlot) {
 TEST_F(ConnectionTest, APasswordIsMatchedByItselfAloneAndNeverByTheDotsThatStandForWhatARequestCannotCarry) {
     // Every slot is private, so a connect takes one only with the password.
     Cvar_ForceSet("sv_privateClients", "4");
+    std::string saidAtConnect;
     const auto opens = [&](std::string_view password, const std::string& given) {
         Cvar_ForceSet("rconPassword", password);
         Cvar_ForceSet("sv_privatePassword", password);
         server.clock.advance(1000);
-        const std::string answer = server.ask(stranger().address, "rcon " + given + " echo IN");
+        TakeOutput();
         const std::string connected = stranger().connect("\\name\\Ann\\password\\" + given);
+        saidAtConnect += TakeOutput();
+        const std::string answer = server.ask(stranger().address, "rcon " + given + " echo IN");
         EXPECT_THAT(answer, testing::AnyOf("print\nIN\n", "print\nBad rconpassword.\n")) << given;
         EXPECT_THAT(connected, testing::AnyOf("connectResponse", "print\nServer is full.\n")) << given;
         return std::pair(answer == "print\nIN\n", connected == "connectResponse");
@@ -183,6 +186,10 @@ TEST_F(ConnectionTest, APasswordIsMatchedByItselfAloneAndNeverByTheDotsThatStand
         for (const std::string& request : given) {
             EXPECT_EQ(opens(password, request), std::pair(false, false)) << password << " by " << request;
         }
+        // The reader gives such bytes as dots, so no connect can match: its first asking says so, before a frame.
+        EXPECT_THAT(std::exchange(saidAtConnect, {}),
+                    HasSubstr("sv_privatePassword holds characters that a request cannot carry"))
+            << password;
     }
     for (const char* password : {"sesame", "a.b"}) EXPECT_EQ(opens(password, password), std::pair(true, true));
 }

@@ -13,6 +13,7 @@ import time
 import pytest
 
 from harness.engine import PATIENCE, wait_until, whole_line
+from harness.history import stored_history
 from harness.terminal import Terminal
 from peer.channel import MARKER, udp_socket
 
@@ -190,16 +191,6 @@ def test_a_long_pipe_runs_every_line_in_order_while_the_server_serves(start):
     assert echoed_numbers(engine) == list(range(count))
 
 
-def stored_history(path):
-    """The lines of a history file, newest first: each is its cursor, scroll and length, a blank and the text."""
-    text, lines = path.read_text(), []
-    while text:
-        _, _, length, rest = text.split(" ", 3)
-        lines.append(rest[:int(length)])
-        text = rest[int(length) + 1:]
-    return lines
-
-
 @pytest.mark.parametrize("last", ["quit", "error"])
 def test_the_history_outlives_the_process(start, last):
     engine = start(tty=Terminal(), developer=1)
@@ -215,6 +206,27 @@ def test_the_history_outlives_the_process(start, last):
     start(tty=tty)
     tty.type(UP * 33)
     tty.shows("]echo H09", column=9)
+
+
+def test_an_idle_server_writes_the_history_before_it_waits_for_more(start):
+    engine = start(tty=Terminal(), developer=1)
+    engine.tty.type("echo waiting\r")
+    engine.expect(whole_line("waiting"))
+    stored = engine.game_dir / "vxhistory"
+    wait_until(lambda: stored.exists() and stored_history(stored) == ["echo waiting"], "the line in the history file")
+
+
+def test_the_history_is_written_into_its_game_folder_before_the_folder_changes(start):
+    engine = start(tty=Terminal(), developer=1)
+    engine.send("echo first")
+    engine.expect("first")
+    # The change runs in the frame that took its line, before that frame's end could write the file.
+    engine.tty.type("echo A\rgame_restart other\r")
+    engine.expect("execing default.cfg")
+    engine.tty.type("echo B\rquit\r")
+    assert engine.process.wait(PATIENCE) == 0
+    assert stored_history(engine.home / "pelvar/vxhistory") == ["game_restart other", "echo A", "echo first"]
+    assert stored_history(engine.home / "other/vxhistory") == ["quit", "echo B"]
 
 
 ENDINGS = {

@@ -1,6 +1,7 @@
 """The text console window."""
 
 from harness.engine import wait_until, whole_line
+from harness.history import stored_history
 
 OUTPUT, INPUT, CLEAR_BUTTON, ARROW_UP = 100, 101, 3, 0x26
 REFUSAL = r"Console line not run: it is longer than 510 characters\.\n"
@@ -76,3 +77,17 @@ def test_history_file_keeps_no_secret_but_browsing_does(start, home):
     for line in reversed(lines):
         engine.window.ask(f"key {ARROW_UP}")
         assert engine.window.control_text(INPUT) == line
+
+
+def test_the_history_is_written_into_its_game_folder_before_the_folder_changes(start, home):
+    engine = start()
+    engine.send("echo A")
+    engine.expect(whole_line("A"))
+    # The change runs in the frame that took its line, before that frame's end could write the file.
+    engine.send("game_restart other")
+    engine.expect("execing default.cfg")
+    engine.send("echo B")
+    engine.expect(whole_line("B"))
+    engine.quit()
+    assert stored_history(home / "pelvar/vxhistory") == ["game_restart other", "echo A"]
+    assert stored_history(home / "other/vxhistory") == ["quit", "echo B"]

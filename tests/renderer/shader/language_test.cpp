@@ -147,6 +147,44 @@ TEST_F(ShaderLanguageTest, DeformsKeepTheirArgumentsOrHaveNoKind) {
     TakeOutput();
 }
 
+TEST_F(ShaderLanguageTest, WordsLeftOverOnALineNeverTakeTheBracesOnIt) {
+    struct Case {
+        const char* text;  // A whole shader on one line: what is passed over ends at a brace.
+        bool isExtended = false;
+        cullMode_t cull = CULL_FRONT;
+    };
+    const Case cases[] = {
+        {"{ vxmap_sun 1 1 1 100 45 45 { map a } }"},
+        {"{ vxmap_lightmapSampleSize 8 { map a } }"},
+        {"{ zxer_editorImage x.tga { map a } }"},
+        {"{ tessSize 64 { map a } }"},
+        {"{ fogParms ( 1 1 1 ) 300 { map a } }"},
+        {"{ deformVertexes text0 deformVertexes text1 deformVertexes text2 deformVertexes text3 { map a } }"},
+        // A deform past the room is left out with its own arguments alone.
+        {"{ deformVertexes autosprite deformVertexes text1 deformVertexes text2 deformVertexes bulge 5 6 7 cull none"
+         " { map a } }",
+         false, CULL_NONE},
+        {"{ if ( 0 ) cull none { map a } }", true},
+        {"{ { map a } if ( 0 ) cull none }", true},
+    };
+    for (const auto& [text, isExtended, cull] : cases) {
+        ShaderDraft draft("s", LIGHTMAPNUM_NONE);
+        ShaderReader reader(text, isExtended, draft);
+        EXPECT_TRUE(R_ParseShaderBody(reader)) << text;
+        EXPECT_EQ(std::pair(Layers(draft.shader), draft.shader.cullMode), std::pair(std::string("a"), cull)) << text;
+    }
+    EXPECT_EQ(TakeOutput(), "^3WARNING: MAX_SHADER_DEFORMS in 's'\n^3WARNING: MAX_SHADER_DEFORMS in 's'\n");
+
+    // A stage on one line, whose last keyword reads the words to the end of it.
+    const shader_t& scrolled = Build("{ map a tcMod scroll 1 2 }");
+    ASSERT_EQ(std::pair(scrolled.isDefault, scrolled.stages.size()), std::pair(false, std::size_t{1}));
+    EXPECT_EQ(scrolled.stages[0].bundle[0].texMods[0].scroll, (TexCoord{1, 2}));
+    const shader_t& animated = Build("{ animMap 1 a b }");
+    ASSERT_EQ(std::pair(animated.isDefault, animated.stages.size()), std::pair(false, std::size_t{1}));
+    EXPECT_EQ(animated.stages[0].bundle[0].frameCount, 2);
+    EXPECT_EQ(TakeOutput(), "");
+}
+
 TEST_F(ShaderLanguageTest, SmallMistakesAreWarnedOfAndPassedOver) {
     const std::pair<const char*, const char*> general[] = {
         {"sort", "missing sort parameter in shader '@'"},

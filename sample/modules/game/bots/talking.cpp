@@ -56,17 +56,21 @@ void TellWhereabouts(const Bot& bot, const Player& asker) {
     Syscall(gameTrap_t::BotSendChat, bot.chatState, asker.number(), TO_ONE);
 }
 
+/// The person who said the line, when it is one that a template fits. Null for a bot's line.
+const Player* SpeakerOf(const char* line, bot_chat_match_t& match) {
+    if (!Syscall(gameTrap_t::BotMatchTemplates, line, &match, CONTEXT_NORMAL)) return nullptr;
+    return PersonNamed(VariableOf(match, VARIABLE_PLAYER));
+}
+
 void Answer(const Bot& bot, const bot_console_line_t& heard) {
     bot_chat_match_t match{};
-    if (!Syscall(gameTrap_t::BotMatchTemplates, heard.text.c_str(), &match, CONTEXT_NORMAL)) return;
-    const Line name = VariableOf(match, VARIABLE_PLAYER);
-    const Player* speaker = PersonNamed(name);
+    const Player* speaker = SpeakerOf(heard.text.c_str(), match);
     if (!speaker) return;
     if (match.type == MESSAGE_WHERE) return TellWhereabouts(bot, *speaker);
 
     if (Syscall(gameTrap_t::BotComposeReplyChat, bot.chatState, VariableOf(match, VARIABLE_TOPIC).c_str(),
                 CONTEXT_NORMAL, CONTEXT_NORMAL, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                name.c_str())) {
+                VariableOf(match, VARIABLE_PLAYER).c_str())) {
         Syscall(gameTrap_t::BotSendChat, bot.chatState, speaker->number(), heard.type);
     }
 }
@@ -81,7 +85,12 @@ void Listen(const Bot& bot) {
         said.remove_prefix(CHAT_COMMAND.size());
         if (said.ends_with('"')) said.remove_suffix(1);
         const Audience audience = said.find(PRIVATE_MARK) != std::string_view::npos ? TO_ONE : TO_EVERYONE;
-        Syscall(gameTrap_t::BotAddConsoleMessage, bot.chatState, audience, WithoutColors(said).c_str());
+        // Each line waits in every bot's queue until the bot's reply delay is over, and all the queues share the
+        // library's 1,024 records. A line that no bot answers would use them up in a crowd of bots for nothing.
+        const Line line = WithoutColors(said);
+        if (bot_chat_match_t match{}; SpeakerOf(line.c_str(), match)) {
+            Syscall(gameTrap_t::BotAddConsoleMessage, bot.chatState, audience, line.c_str());
+        }
     }
 }
 

@@ -121,7 +121,8 @@ void R_ParseDeform(ShaderReader& in) {
         in.warn("WARNING: missing deform parm in shader '%s'\n");
     } else if (!deform) {
         in.warn("WARNING: MAX_SHADER_DEFORMS in '%s'\n");
-        in.skipLine();  // Its arguments are no keywords.
+        vertexDeform_t leftOut{};  // Read for its arguments alone, which are no keywords.
+        ParseDeformKind(in, word, leftOut);
     } else {
         ParseDeformKind(in, word, *deform);
     }

@@ -16,8 +16,13 @@ constexpr Named<waveFunc_t> WAVE_FUNCTIONS[] = {
 std::string_view ShaderReader::argument() {
     comParseState ahead = cursor;
     const std::string_view word = Com_ScanTokenEx(ahead, false);
-    if (ahead.tokenLine != 0) cursor = ahead;
+    if (ahead.tokenLine == 0 || word == "{" || word == "}") return {};
+    cursor = ahead;
     return word;
+}
+
+void ShaderReader::skipLine() {
+    while (!argument().empty()) continue;
 }
 
 bool ShaderReader::accept(std::string_view word) {

@@ -26,7 +26,8 @@ public:
     /// Empty at the end of the text.
     std::string_view keyword() { return Com_ScanToken(cursor); }
 
-    /// Empty, without moving on, at the end of the line.
+    /// Empty, without moving on, at the end of the line or before a brace: a block may open or close on the line of
+    /// the keyword before it, and no argument is a brace.
     std::string_view argument();
 
     /// Takes the next argument only if it is this word.
@@ -48,7 +49,8 @@ public:
     /// Whether the wave can be drawn from a table; else false, with a warning that names its keywords (`user`).
     bool hasTable(const shaderWave_t& wave, std::string_view user) const;
 
-    void skipLine() { Com_SkipLine(cursor); }
+    /// Passes over the arguments left on the line.
+    void skipLine();
 
     /// The shader's name is the format's last argument. Returns false, for callers that fail with the warning.
     template <typename... Args>
