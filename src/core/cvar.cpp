@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "base/limits.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "core/command.h"
+#include "core/config_line.h"
 #include "core/cvar_commands.h"
 #include "core/cvar_validation.h"
 #include "core/engine_state.h"
@@ -183,10 +185,31 @@ std::string_view HiddenMark(std::string_view shown, std::string_view text) {
     return shown.size() < text.size() ? " ..." : "";
 }
 
+/// A saved value that a restricted source sets must come back at the next start as it was set, with its mark, or it
+/// would be lost there, or run as something else. The player's own keep the rule of the file: too long a value is
+/// left out of it with a warning.
+bool RefusesUnkeptValue(const cvar_t& variable, CvarValue value) {
+    if (!value || !(variable.flags & CVAR_ARCHIVE) || !Cmd_IsRestricted()) return false;
+    const ConfigLine line =
+        Com_ConfigLine(CommandSource::Restricted, std::string("seta ").append(variable.name), *value);
+    switch (line.fault) {
+        case ConfigLineFault::None: return false;
+        case ConfigLineFault::Unsafe:
+            Com_Print("^3%s was not set: the configuration cannot keep a quote or a line break in a value.\n",
+                      variable.name);
+            return true;
+        case ConfigLineFault::TooLong:
+            Com_Print("^3%s was not set: the value has %i characters, and the configuration can keep %i.\n",
+                      variable.name, value->size(), line.argumentRoom(*value));
+            return true;
+    }
+    return true;
+}
+
 /// The one rule of what a restricted source may not change. The refusal names the variable, and shows the value only
 /// as every listing would.
 bool RefusesSource(const cvar_t& variable, CvarValue value) {
-    if (!Cvar_IsProtectedFromSource(variable)) return false;
+    if (!Cvar_IsProtectedFromSource(variable)) return RefusesUnkeptValue(variable, value);
     const auto lead =
         Formatted<MAX_STRING_CHARS>("^3Restricted source tried to %s \"%s\"", value ? "set" : "modify", variable.name);
     Cvar_PrintValueLine(variable, lead, value ? Formatted<MAX_PRINT_CHARS>(" to \"%s\"", *value).view() : "");

@@ -301,6 +301,33 @@ TEST_F(ConsoleTest, AValueIsWrittenOnlyWhenItsLineGivesItBackWithItsRestriction)
     }
 }
 
+TEST_F(ConsoleTest, ARestrictedSourceSetsNoSavedValueThatTheConfigurationCouldNotGiveBack) {
+    Cvar_Get("tSaved_1", "old", CVAR_ARCHIVE);
+    Cvar_Get("tUnsaved", "old", 0);
+    const std::string longest(995, 'v');  // With "restricted seta tSaved_1 \"\"\r\n", 1,024 characters.
+    const std::string tooLong = longest + 'v';
+    const std::string refusedLength =
+        "^3tSaved_1 was not set: the value has 996 characters, and the configuration can keep 995.\n";
+    const std::string refusedQuote =
+        "^3tSaved_1 was not set: the configuration cannot keep a quote or a line break in a value.\n";
+
+    Cvar_RestrictedSet("tSaved_1", tooLong);
+    EXPECT_EQ(TakeOutput(), refusedLength);
+    Cvar_RestrictedSet("tSaved_1", "a\"; rcon x; \"");
+    EXPECT_EQ(TakeOutput(), refusedQuote);
+    EXPECT_EQ(RunConsole("restricted set tSaved_1 " + tooLong), refusedLength);
+    EXPECT_EQ(Cvar_StringByName("tSaved_1"), "old");
+
+    // What is not saved, what the player sets, and what fits are set as asked.
+    Cvar_RestrictedSet("tUnsaved", tooLong);
+    EXPECT_EQ(Cvar_StringByName("tUnsaved"), tooLong);
+    EXPECT_EQ(RunConsole("set tSaved_1 " + tooLong), "");
+    EXPECT_EQ(Cvar_StringByName("tSaved_1"), tooLong);
+    Cvar_RestrictedSet("tSaved_1", longest);
+    EXPECT_EQ(TakeOutput(), "");
+    EXPECT_EQ(Cvar_StringByName("tSaved_1"), longest);
+}
+
 TEST_F(ConsoleTest, TheRestrictedCommandRunsTheRestOfItsLineHoweverItIsWritten) {
     Cmd_AddCommand(
         "probe", [] { Com_Print("probed %s\n", Cmd_JoinArgs(1)); }, CommandUse::TrustedOnly);
