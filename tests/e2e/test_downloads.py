@@ -1,6 +1,5 @@
 """A client that lacks an archive or a map: over the game channel, from the server's address and from a map service."""
 
-import io
 import random
 import re
 import shutil
@@ -12,26 +11,11 @@ import pytest
 
 from harness.client import DISCONNECTED, IN_GAME, await_state
 from harness.engine import SAMPLE, wait_until, whole_line
+from harness.sample import archive_of, sample_file
 from peer.relay import Relay
 from peer.web import Web
 
 STAY_CONNECTED = 8
-
-
-def archive_of(files):
-    contents = io.BytesIO()
-    with zipfile.ZipFile(contents, "w") as archive:
-        for name, data in files.items():
-            archive.writestr(zipfile.ZipInfo(name), data)
-    return contents.getvalue()
-
-
-def sample_file(name):
-    for path in SAMPLE.glob("basevx/*.pk3"):
-        with zipfile.ZipFile(path) as archive:
-            if name in archive.namelist():
-                return archive.read(name)
-    raise FileNotFoundError(name)
 
 
 def map_archive(level):

@@ -1,14 +1,14 @@
 """What a module or an archive that a server hands out leaves in the player's files, and what it may read of them. A
 script that the engine runs at the next start must not carry an outsider's commands with the player's trust."""
 
-import io
 import re
 import zipfile
 
 import pytest
 
 from harness.client import IN_GAME, await_state
-from harness.engine import SAMPLE, whole_line
+from harness.engine import whole_line
+from harness.sample import archive_of, sample_file
 from peer.web import Web
 
 SECRET = "424242"
@@ -17,22 +17,6 @@ REFUSED_RCON = re.escape('Restricted source tried to run "rcon"')
 # enters a game, and on a key.
 GUEST_DEFAULTS = 'echo guest defaults ran\nrcon echo AT-START\nset activeAction "rcon echo ACTIVE"\nbind F7 "rcon echo F7"\n'
 STOLEN = "FROM-MENU|FROM-CGAME|AT-START|ACTIVE|F7"
-
-
-def archive_of(files):
-    contents = io.BytesIO()
-    with zipfile.ZipFile(contents, "w") as archive:
-        for name, data in files.items():
-            archive.writestr(zipfile.ZipInfo(name), data)
-    return contents.getvalue()
-
-
-def sample_file(name):
-    for path in SAMPLE.glob("basevx/*.pk3"):
-        with zipfile.ZipFile(path) as archive:
-            if name in archive.namelist():
-                return archive.read(name)
-    raise FileNotFoundError(name)
 
 
 @pytest.fixture

@@ -1,6 +1,8 @@
 """The sample game with the bytecode of one build or another, as a server or an installation has it."""
 
+import io
 import shutil
+import zipfile
 
 from content.pack import archive
 
@@ -22,3 +24,21 @@ def sample_with_modules(folder, images):
     shutil.copytree(SAMPLE, folder, ignore=shutil.ignore_patterns("modules.pk3", ".*", "zxconsole.log", "vxconfig.cfg"))
     (folder / "basevx/modules.pk3").write_bytes(archive(images.items()))
     return folder
+
+
+def archive_of(files):
+    """A zip archive of these contents, by name, as bytes."""
+    contents = io.BytesIO()
+    with zipfile.ZipFile(contents, "w") as archive:
+        for name, data in files.items():
+            archive.writestr(zipfile.ZipInfo(name), data)
+    return contents.getvalue()
+
+
+def sample_file(name):
+    """A file of the sample game's archives."""
+    for path in SAMPLE.glob("basevx/*.pk3"):
+        with zipfile.ZipFile(path) as archive:
+            if name in archive.namelist():
+                return archive.read(name)
+    raise FileNotFoundError(name)
