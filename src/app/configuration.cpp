@@ -78,8 +78,8 @@ void Com_ExecStartupConfigs() {
 void Com_SaveConfigIfChanged() {
     if (!com_startupDone || com_configUnread || !(cvarModifiedMask & CVAR_ARCHIVE)) return;
     cvarModifiedMask &= ~CVAR_ARCHIVE;
-    // Also while a restricted line runs, such as a menu's quit or restart. The engine writes this file itself, and marks
-    // in it what a restricted source set.
+    // Also while a restricted line runs, such as a menu's quit or restart. The engine writes this file itself, and
+    // marks in it what a restricted source set.
     const CommandSourceScope engine(CommandSource::Trusted);
     Com_WriteConfigFile(CONFIG_FILE_NAME);
 }
