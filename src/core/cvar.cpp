@@ -206,13 +206,18 @@ bool RefusesUnkeptValue(const cvar_t& variable, CvarValue value) {
     return true;
 }
 
-/// The one rule of what a restricted source may not change. The refusal names the variable, and shows the value only
-/// as every listing would.
+/// The one rule of what a restricted source may not change. The refusal names the variable, and shows no part of a
+/// secret: neither a secret's value nor what a value says after it mentions one.
 bool RefusesSource(const cvar_t& variable, CvarValue value) {
     if (!Cvar_IsProtectedFromSource(variable)) return RefusesUnkeptValue(variable, value);
-    const auto lead =
-        Formatted<MAX_STRING_CHARS>("^3Restricted source tried to %s \"%s\"", value ? "set" : "modify", variable.name);
-    Cvar_PrintValueLine(variable, lead, value ? Formatted<MAX_PRINT_CHARS>(" to \"%s\"", *value).view() : "");
+    if (!value) {
+        Com_Print("^3Restricted source tried to modify \"%s\"\n", variable.name);
+    } else if (Cvar_IsSecret(variable.name)) {
+        Com_Print("^3Restricted source tried to set \"%s\" ...\n", variable.name);
+    } else {
+        Com_Print("^3Restricted source tried to set \"%s\" to \"%s\"\n", variable.name,
+                  Cvar_HideSecrets(*value).view());
+    }
     return true;
 }
 

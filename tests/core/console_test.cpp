@@ -512,6 +512,10 @@ TEST_F(ConsoleTest, WhatARestrictedSourceWroteKeepsItsRestrictionsWhenItRuns) {
     EXPECT_EQ(std::pair(Cvar_StringByName("rconPassword"), Cvar_FlagsByName("rconPassword") & CVAR_ARCHIVE),
               std::pair(std::string_view("hush"), 0u));
     EXPECT_EQ(Cvar_StringByName("vm_cgame"), "2");
+    // The refusal shows none of a secret that the value would set.
+    EXPECT_EQ(RunConsole("restricted set vm_cgame \"set rconPassword open\"; restricted reset vm_cgame"),
+              "^3Restricted source tried to set \"vm_cgame\" to \"set rconPassword ...\"\n"
+              "^3Restricted source tried to modify \"vm_cgame\"\n");
 
     // Nothing that it is told back says whether it guessed a value.
     for (const char* guess : {"hush", "wrong"}) {
