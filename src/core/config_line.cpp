@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "core/print.h"
 
 namespace {
 
@@ -33,4 +34,19 @@ ConfigLine Com_ConfigLine(CommandSource source, std::string_view command, std::s
         line.fault = ConfigLineFault::Unsafe;
     }
     return line;
+}
+
+bool Com_RefusesConfigLine(const ConfigLine& line, std::string_view argument, std::string_view refusal,
+                           std::string_view kind) {
+    switch (line.fault) {
+        case ConfigLineFault::None: return false;
+        case ConfigLineFault::Unsafe:
+            Com_Print("^3%s: the configuration cannot keep a quote or a line break in a %s.\n", refusal, kind);
+            return true;
+        case ConfigLineFault::TooLong:
+            Com_Print("^3%s: the %s has %i characters, and the configuration can keep %i.\n", refusal, kind,
+                      argument.size(), line.argumentRoom(argument));
+            return true;
+    }
+    return true;
 }

@@ -31,3 +31,8 @@ struct ConfigLine {
 /// The line that runs `command` with `argument` as one quoted word, as written by `source`. The command is a name
 /// with the words that come before the argument, such as "bind F1" or "seta name".
 ConfigLine Com_ConfigLine(CommandSource source, std::string_view command, std::string_view argument);
+
+/// Prints why the setting that `line` was built for is not kept, when it has a fault, and returns whether it has one.
+/// `refusal` says what was not done ("F6 was not bound"), and `kind` names the argument ("binding", "value").
+bool Com_RefusesConfigLine(const ConfigLine& line, std::string_view argument, std::string_view refusal,
+                           std::string_view kind);

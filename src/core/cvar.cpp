@@ -192,18 +192,7 @@ bool RefusesUnkeptValue(const cvar_t& variable, CvarValue value) {
     if (!value || !(variable.flags & CVAR_ARCHIVE) || !Cmd_IsRestricted()) return false;
     const ConfigLine line =
         Com_ConfigLine(CommandSource::Restricted, std::string("seta ").append(variable.name), *value);
-    switch (line.fault) {
-        case ConfigLineFault::None: return false;
-        case ConfigLineFault::Unsafe:
-            Com_Print("^3%s was not set: the configuration cannot keep a quote or a line break in a value.\n",
-                      variable.name);
-            return true;
-        case ConfigLineFault::TooLong:
-            Com_Print("^3%s was not set: the value has %i characters, and the configuration can keep %i.\n",
-                      variable.name, value->size(), line.argumentRoom(*value));
-            return true;
-    }
-    return true;
+    return Com_RefusesConfigLine(line, *value, Formatted<MAX_STRING_CHARS>("%s was not set", variable.name), "value");
 }
 
 /// The one rule of what a restricted source may not change. The refusal names the variable, and shows no part of a

@@ -35,19 +35,8 @@ ConfigLine SavedLine(int key, std::string_view command, CommandSource source) {
 /// Prints why and returns true when the next start would run the binding as something else: cut, split into lines of
 /// its own, or without its restriction.
 bool RefusesBinding(int key, std::string_view text) {
-    const ConfigLine line = SavedLine(key, text, Cmd_Source());
-    switch (line.fault) {
-        case ConfigLineFault::None: return false;
-        case ConfigLineFault::Unsafe:
-            Com_Print("^3%s was not bound: the configuration cannot keep a quote or a line break in a binding.\n",
-                      Key_KeynumToString(key));
-            return true;
-        case ConfigLineFault::TooLong:
-            Com_Print("^3%s was not bound: the binding has %i characters, and the configuration can keep %i.\n",
-                      Key_KeynumToString(key), text.size(), line.argumentRoom(text));
-            return true;
-    }
-    return true;
+    return Com_RefusesConfigLine(SavedLine(key, text, Cmd_Source()), text,
+                                 Formatted<MAX_STRING_CHARS>("%s was not bound", Key_KeynumToString(key)), "binding");
 }
 
 /// The key that the command's first argument names; -1, after a message, when it names none.
